@@ -1,0 +1,93 @@
+#include "app/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace qth {
+
+namespace {
+constexpr std::size_t kBufferSize = 64 * 1024;
+}
+
+bool ReadFile::open(const std::string& path) {
+  close();
+  int fd;
+  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  size_ = static_cast<std::uint64_t>(st.st_size);
+  buf_.resize(kBufferSize);
+  buf_start_ = 0;
+  len_ = pos_ = 0;
+  return true;
+}
+
+void ReadFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  size_ = 0;
+  buf_start_ = 0;
+  len_ = pos_ = 0;
+}
+
+bool ReadFile::fill() {
+  buf_start_ += pos_;
+  len_ = pos_ = 0;
+  if (fd_ < 0) return false;
+  if (::lseek(fd_, static_cast<off_t>(buf_start_), SEEK_SET) < 0) return false;
+  for (;;) {
+    ssize_t n = ::read(fd_, buf_.data(), buf_.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    len_ = static_cast<std::size_t>(n);
+    return true;
+  }
+}
+
+std::size_t ReadFile::read(void* dst, std::size_t n) {
+  auto* out = static_cast<unsigned char*>(dst);
+  std::size_t done = 0;
+  while (done < n) {
+    if (pos_ == len_ && !fill()) break;
+    std::size_t k = std::min(n - done, len_ - pos_);
+    std::memcpy(out + done, buf_.data() + pos_, k);
+    pos_ += k;
+    done += k;
+  }
+  return done;
+}
+
+int ReadFile::get() {
+  if (pos_ == len_ && !fill()) return -1;
+  return buf_[pos_++];
+}
+
+void ReadFile::seek(std::uint64_t offset) {
+  if (offset >= buf_start_ && offset <= buf_start_ + len_) {
+    pos_ = static_cast<std::size_t>(offset - buf_start_);
+    return;
+  }
+  buf_start_ = offset;
+  len_ = pos_ = 0;
+}
+
+bool ReadFile::at_end() {
+  if (fd_ < 0) return true;
+  if (pos_ < len_) return false;
+  // The size may have changed since open(); ask the file itself.
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0) size_ = static_cast<std::uint64_t>(st.st_size);
+  return tell() >= size_;
+}
+
+}  // namespace qth

@@ -1,0 +1,46 @@
+// Raw byte files, owned by RAII types so that every way out closes them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qth {
+
+// A file opened read-only as raw bytes and read forward through a buffer.
+// The position can be queried and set (a seek inside the buffer costs
+// nothing), and at_end() tells whether the position is the end of the file.
+class ReadFile {
+ public:
+  ReadFile() = default;
+  ~ReadFile() { close(); }
+  ReadFile(const ReadFile&) = delete;
+  ReadFile& operator=(const ReadFile&) = delete;
+
+  bool open(const std::string& path);
+  bool is_open() const { return fd_ >= 0; }
+  void close();
+
+  // Reads up to n bytes; returns how many were read (fewer only at the end
+  // of the file or on a read error).
+  std::size_t read(void* dst, std::size_t n);
+  // One byte, or -1 at the end.
+  int get();
+  std::uint64_t tell() const { return buf_start_ + pos_; }
+  void seek(std::uint64_t offset);
+  bool at_end();
+  std::uint64_t size() const { return size_; }
+
+ private:
+  bool fill();
+
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+  std::vector<unsigned char> buf_;
+  std::uint64_t buf_start_ = 0;  // file offset of buf_[0]
+  std::size_t len_ = 0;          // valid bytes in buf_
+  std::size_t pos_ = 0;          // read position inside buf_
+};
+
+}  // namespace qth

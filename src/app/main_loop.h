@@ -1,0 +1,23 @@
+// Start-up, the main loop's handling of result codes, and shutdown.
+#pragma once
+
+#include "app/state.h"
+
+namespace qth {
+
+// Console, start values, fixed screen, configuration, first result, cursor.
+void startup(App& a);
+// Acts on a.bb; returns false for code 1 (end).
+bool act(App& a);
+// Console reset, sign-off, configuration saved.
+void shutdown(App& a);
+// startup, the loop until ESC, shutdown. A signal ends the loop through
+// the same shutdown.
+void run(App& a);
+
+// The sign-off lines.
+inline constexpr const char* kSignOff1 = "QTH-Rechner beendet. Stand vom ";
+inline constexpr const char* kReleaseDate = "22.12.2026";
+inline constexpr const char* kSignOff2 = "Vielen Dank und 73 - bis zum nächsten QSO!";
+
+}  // namespace qth

@@ -1,0 +1,78 @@
+// The PC console as the program uses it: a text screen, a keyboard that
+// delivers PC key bytes, and a tone generator with a delay.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string_view>
+
+#include "console/screen.h"
+
+namespace qth {
+
+// Scan codes of the extended keys (delivered as 0, then the code).
+enum Scan : std::uint8_t {
+  kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63,
+  kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kPgUp = 73, kPgDn = 81,
+  kCtrlLeft = 115, kCtrlRight = 116, kCtrlUp = 141, kCtrlDown = 145,
+  kAltUp = 152, kAltDown = 160,
+};
+inline constexpr std::uint8_t kEsc = 27;
+inline constexpr std::uint8_t kReturn = 13;
+inline constexpr std::uint8_t kBackspace = 8;
+
+// Thrown out of a key read or a wait when the program must end at once
+// (a signal); the main loop catches it and shuts down.
+struct Interrupted {
+  bool hangup = false;  // the terminal is gone: show nothing, wait for nothing
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+
+  // Output, conio style. Texts are CP437.
+  void clrscr() { screen_.clear(); }
+  void gotoxy(int x, int y) { screen_.gotoxy(x, y); }
+  int wherex() const { return screen_.wherex(); }
+  int wherey() const { return screen_.wherey(); }
+  void textcolor(std::uint8_t c) { screen_.set_colour(c); }
+  void cputs(std::string_view cp437) { screen_.write(cp437); }
+  // printf into the screen; fmt is CP437 and NUL-terminated.
+  void cprintf(std::string_view fmt, ...);
+  // Bytes that come from a file: always glyphs.
+  void put_glyphs(std::string_view bytes) { screen_.write_glyphs(bytes); }
+  void set_cursor_visible(bool v) { screen_.set_cursor_visible(v); }
+
+  // Keyboard. kbhit() never waits. getch() waits for a key and returns one
+  // byte; an extended key gives 0 and then its scan code on the next call.
+  bool kbhit();
+  std::uint8_t getch();
+  // getch() with echo at the cursor: Return goes to column 1, Backspace one
+  // column left, a zero byte shows nothing, every other byte its glyph.
+  std::uint8_t getche();
+
+  // Tone and time.
+  virtual void sound(unsigned hz) = 0;
+  virtual void nosound() = 0;
+  virtual void delay(unsigned ms) = 0;
+
+ protected:
+  // A whole key: an ordinary byte, or 0 and a scan code; false if none is
+  // waiting (wait=false) . With wait=true blocks until a key arrives.
+  struct Key {
+    std::uint8_t first = 0;
+    std::uint8_t scan = 0;
+  };
+  virtual bool next_key(Key& key, bool wait) = 0;
+
+  Screen screen_;
+
+ private:
+  std::deque<std::uint8_t> pending_;
+};
+
+}  // namespace qth

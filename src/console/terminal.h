@@ -1,0 +1,42 @@
+// The real console: an 80x25 screen of cells shown on a terminal through
+// ncursesw, PC key bytes decoded from what the terminal sends, the bell for
+// the tone and real sleeps for the delay.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+
+namespace qth {
+
+class TerminalConsole : public Console {
+ public:
+  TerminalConsole();
+  ~TerminalConsole() override;  // restores the terminal if still open
+
+  // Takes over the terminal; false with a message if that is impossible.
+  bool open(std::string& error);
+  // Restores the terminal (modes, cursor, colours, screen) and prints the
+  // screen's last text lines (the sign-off) to the normal terminal.
+  void close();
+
+  // Pushes the changed cells and the cursor to the terminal.
+  void refresh();
+
+  void sound(unsigned hz) override;
+  void nosound() override;
+  void delay(unsigned ms) override;
+
+ protected:
+  bool next_key(Key& key, bool wait) override;
+
+ private:
+  struct Impl;
+  Impl* impl_ = nullptr;
+};
+
+// Installs handlers for SIGTERM, SIGHUP and SIGINT that make the console
+// throw Interrupted from its next key read or wait.
+void install_stop_signals();
+
+}  // namespace qth

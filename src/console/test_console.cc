@@ -1,0 +1,35 @@
+#include "console/test_console.h"
+
+#include <numeric>
+
+namespace qth {
+
+void TestConsole::type(std::string_view text) {
+  for (char c : text) key(static_cast<std::uint8_t>(c));
+}
+
+void TestConsole::sound(unsigned) {
+  if (!tone_on_) ++bells_;
+  tone_on_ = true;
+}
+
+void TestConsole::delay(unsigned ms) {
+  waits_.push_back(ms);
+  now_ms_ += ms;
+}
+
+unsigned long long TestConsole::total_wait() const {
+  return std::accumulate(waits_.begin(), waits_.end(), 0ull);
+}
+
+bool TestConsole::next_key(Key& key, bool wait) {
+  if (script_.empty()) {
+    if (wait) throw OutOfKeys{};
+    return false;
+  }
+  key = script_.front();
+  script_.pop_front();
+  return true;
+}
+
+}  // namespace qth

@@ -1,0 +1,49 @@
+// A console for tests: scripted keys, a virtual clock that records every
+// wait, a bell count, and the cells of the screen to read back.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+
+namespace qth {
+
+// Thrown when the program wants a key and the script has none left.
+struct OutOfKeys {};
+
+class TestConsole : public Console {
+ public:
+  // An ordinary key byte.
+  void key(std::uint8_t b) { script_.push_back({b, 0}); }
+  // Each byte of a text as one ordinary key.
+  void type(std::string_view text);
+  // An extended key: 0 and the scan code.
+  void ext(std::uint8_t scan) { script_.push_back({0, scan}); }
+  std::size_t keys_left() const { return script_.size(); }
+
+  void sound(unsigned hz) override;
+  void nosound() override { tone_on_ = false; }
+  void delay(unsigned ms) override;
+
+  unsigned long long now_ms() const { return now_ms_; }
+  const std::vector<unsigned>& waits() const { return waits_; }
+  unsigned long long total_wait() const;
+  int bells() const { return bells_; }
+  void reset_counters() { waits_.clear(); bells_ = 0; }
+
+ protected:
+  bool next_key(Key& key, bool wait) override;
+
+ private:
+  std::deque<Key> script_;
+  std::vector<unsigned> waits_;
+  unsigned long long now_ms_ = 0;
+  int bells_ = 0;
+  bool tone_on_ = false;
+};
+
+}  // namespace qth

@@ -1,0 +1,24 @@
+// qthcalc: locator, distance and beam heading calculator for radio amateurs.
+#include <cstdio>
+#include <string>
+
+#include "app/config.h"
+#include "app/main_loop.h"
+#include "console/terminal.h"
+
+int main() {
+  qth::TerminalConsole console;
+  std::string error;
+  if (!console.open(error)) {
+    std::fprintf(stderr, "qthcalc: %s\n", error.c_str());
+    return 1;
+  }
+  qth::install_stop_signals();
+  {
+    qth::App app(console);
+    app.program_dir = qth::locate_program_dir();
+    qth::run(app);
+  }
+  console.close();
+  return 0;
+}
