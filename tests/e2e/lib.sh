@@ -1,0 +1,101 @@
+# Helpers for end-to-end journeys: the real program in a detached tmux pane
+# of exactly 80x25. Source this file; the test script gets the program path
+# as its first argument.
+set -euo pipefail
+
+E2E_PROGRAM=$(readlink -f "$1")
+E2E_SOCKET="qthcalc-e2e-$$-$RANDOM"
+E2E_SESSION=qth
+E2E_DIR=$(mktemp -d)
+E2E_FAILED=0
+
+e2e_cleanup() {
+  tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
+  rm -rf "$E2E_DIR"
+}
+trap e2e_cleanup EXIT
+
+# e2e_start [DIR]: copies the program into DIR (a fresh folder by default),
+# so that its data files are looked for there, and starts it in tmux.
+e2e_start() {
+  local dir=${1:-$E2E_DIR/prog}
+  mkdir -p "$dir"
+  cp "$E2E_PROGRAM" "$dir/qthcalc"
+  E2E_APPDIR=$dir
+  cat >"$E2E_DIR/tmux.conf" <<'CONF'
+set -g status off
+set -g default-terminal tmux-256color
+set -g escape-time 0
+CONF
+  tmux -L "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
+    -e LANG=C.UTF-8 -c "$dir" \
+    "cd '$dir' && ./qthcalc; echo \"EXIT:\$?\" > '$E2E_DIR/exit'; sleep 30"
+  tmux -L "$E2E_SOCKET" set -w -t "$E2E_SESSION" window-size manual >/dev/null
+}
+
+e2e_capture() { tmux -L "$E2E_SOCKET" capture-pane -p -t "$E2E_SESSION" "$@"; }
+e2e_row() { e2e_capture | sed -n "${1}p"; }
+e2e_keys() { tmux -L "$E2E_SOCKET" send-keys -t "$E2E_SESSION" "$@"; }
+e2e_cursor() { tmux -L "$E2E_SOCKET" display -p -t "$E2E_SESSION" '#{cursor_x},#{cursor_y}'; }
+
+# e2e_wait_for TEXT [SECONDS]: polls the screen until TEXT appears.
+e2e_wait_for() {
+  local text=$1 limit=${2:-5} start=$SECONDS
+  while ((SECONDS - start < limit)); do
+    if e2e_capture 2>/dev/null | grep -qF -- "$text"; then return 0; fi
+    sleep 0.02
+  done
+  echo "timed out waiting for: $text" >&2
+  e2e_capture >&2 || true
+  return 1
+}
+
+# e2e_wait_gone TEXT [SECONDS]: polls until TEXT is no longer on screen.
+e2e_wait_gone() {
+  local text=$1 limit=${2:-5} start=$SECONDS
+  while ((SECONDS - start < limit)); do
+    if ! e2e_capture 2>/dev/null | grep -qF -- "$text"; then return 0; fi
+    sleep 0.02
+  done
+  echo "still on screen: $text" >&2
+  return 1
+}
+
+# e2e_wait_cursor X,Y [SECONDS]: 0-based cursor position as tmux reports it.
+e2e_wait_cursor() {
+  local want=$1 limit=${2:-5} start=$SECONDS
+  while ((SECONDS - start < limit)); do
+    [[ $(e2e_cursor) == "$want" ]] && return 0
+    sleep 0.02
+  done
+  echo "cursor at $(e2e_cursor), expected $want" >&2
+  return 1
+}
+
+# e2e_wait_exit [SECONDS]: waits for the program to end; prints its exit code.
+e2e_wait_exit() {
+  local limit=${1:-5} start=$SECONDS
+  while ((SECONDS - start < limit)); do
+    if [[ -f $E2E_DIR/exit ]]; then sed 's/EXIT://' "$E2E_DIR/exit"; return 0; fi
+    sleep 0.02
+  done
+  echo "program did not end" >&2
+  return 1
+}
+
+# e2e_expect_row N TEXT: row N (1-based) equals TEXT, trailing blanks trimmed.
+e2e_expect_row() {
+  local got
+  got=$(e2e_row "$1")
+  if [[ "$got" != "$2" ]]; then
+    echo "row $1 differs:" >&2
+    echo "  expected: [$2]" >&2
+    echo "  got:      [$got]" >&2
+    E2E_FAILED=1
+  fi
+}
+
+e2e_finish() {
+  if ((E2E_FAILED)); then echo "FAILED"; exit 1; fi
+  echo "ok"
+}
