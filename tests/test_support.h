@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -48,6 +52,20 @@ struct Program {
   }
   int cursor_x() const { return con.screen().wherex(); }
   int cursor_y() const { return con.screen().wherey(); }
+};
+
+// A fresh directory, removed with everything in it at the end of the test.
+struct TempDir {
+  std::string path;
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qthcalc-test-XXXXXX").string();
+    path = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::string file(const std::string& name) const { return path + "/" + name; }
 };
 
 // Pads UTF-8 text with blanks to n characters (glyphs, not bytes).

@@ -27,8 +27,10 @@ bool TestConsole::next_key(Key& key, bool wait) {
     if (wait) throw OutOfKeys{};
     return false;
   }
-  key = script_.front();
+  const Scripted next = script_.front();
   script_.pop_front();
+  if (next.interrupt) throw Interrupted{next.hangup};
+  key = next;
   return true;
 }
 

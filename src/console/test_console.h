@@ -18,11 +18,13 @@ struct OutOfKeys {};
 class TestConsole : public Console {
  public:
   // An ordinary key byte.
-  void key(std::uint8_t b) { script_.push_back({b, 0}); }
+  void key(std::uint8_t b) { script_.push_back({{b, 0}}); }
   // Each byte of a text as one ordinary key.
   void type(std::string_view text);
   // An extended key: 0 and the scan code.
-  void ext(std::uint8_t scan) { script_.push_back({0, scan}); }
+  void ext(std::uint8_t scan) { script_.push_back({{0, scan}}); }
+  // A stop signal at this point of the script: the read throws Interrupted.
+  void interrupt(bool hangup) { script_.push_back({{0, 0}, true, hangup}); }
   std::size_t keys_left() const { return script_.size(); }
 
   void sound(unsigned hz) override;
@@ -39,7 +41,11 @@ class TestConsole : public Console {
   bool next_key(Key& key, bool wait) override;
 
  private:
-  std::deque<Key> script_;
+  struct Scripted : Key {
+    bool interrupt = false;
+    bool hangup = false;
+  };
+  std::deque<Scripted> script_;
   std::vector<unsigned> waits_;
   unsigned long long now_ms_ = 0;
   int bells_ = 0;

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: unit, screen and end-to-end (tmux).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QTH_BUILD_DIR:-$root/build}
+
+"$root/scripts/deps.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQTH_WERROR=ON >/dev/null
+cmake --build "$build" -j"$(nproc)"
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" --timeout 300
