@@ -24,6 +24,7 @@ unsigned long long TestConsole::total_wait() const {
 
 bool TestConsole::next_key(Key& key, bool wait) {
   if (script_.empty()) {
+    if (source_ && source_(key.first, key.scan)) return true;
     if (wait) throw OutOfKeys{};
     return false;
   }

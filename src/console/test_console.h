@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,10 @@ class TestConsole : public Console {
   // A stop signal at this point of the script: the read throws Interrupted.
   void interrupt(bool hangup) { script_.push_back({{0, 0}, true, hangup}); }
   std::size_t keys_left() const { return script_.size(); }
+  // Asked for a key whenever the script is empty (first = 0: an extended key
+  // with that scan code). Returns false when it has none either.
+  using KeySource = std::function<bool(std::uint8_t& first, std::uint8_t& scan)>;
+  void set_key_source(KeySource source) { source_ = std::move(source); }
 
   void sound(unsigned hz) override;
   void nosound() override { tone_on_ = false; }
@@ -46,6 +51,7 @@ class TestConsole : public Console {
     bool hangup = false;
   };
   std::deque<Scripted> script_;
+  KeySource source_;
   std::vector<unsigned> waits_;
   unsigned long long now_ms_ = 0;
   int bells_ = 0;
