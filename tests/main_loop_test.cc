@@ -108,7 +108,8 @@ TEST(MainLoop, RefusedKeyRecomputesNothing) {
 }
 
 TEST(Shutdown, SignOffLines) {
-  Program p;
+  TempDir dir;
+  Program p(dir.path);
   p.start();
   shutdown(p.app);
   // 17 + 3 + 10 line breaks scroll the text up by six rows.

@@ -1,14 +1,346 @@
 #include "app/config.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "app/screen_text.h"
+#include "console/cp437.h"
+
 namespace qth {
-void cfg(App&) {}
-void cfgs(App&) {}
+
+// ---------------------------------------------------------------------------
+// The 80-bit extended image.
+
+namespace {
+constexpr int kExponentBias = 16383;
+constexpr unsigned kExponentMax = 0x7FFF;
+constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+// Significand scale: the value is significand * 2^(exponent - kScale).
+constexpr int kScale = kExponentBias + 63;
+}  // namespace
+
+Extended80 encode_extended(long double x) {
+  std::uint64_t significand = 0;
+  unsigned exponent = 0;
+  if (std::isnan(x)) {
+    exponent = kExponentMax;
+    significand = kIntegerBit | (kIntegerBit >> 1);  // the quiet NaN
+  } else if (std::isinf(x)) {
+    exponent = kExponentMax;
+    significand = kIntegerBit;
+  } else if (x != 0) {
+    int e = 0;
+    const long double mag = std::fabs(x);
+    std::frexp(mag, &e);  // mag = f * 2^e with f in [0.5, 1)
+    int biased = e - 1 + kExponentBias;
+    if (biased < 1) biased = 0;  // denormal: the scale of exponent 1, no integer bit
+    // rint only rounds where long double is wider than 64 significand bits.
+    long double scaled = std::rint(std::ldexp(mag, kScale - (biased == 0 ? 1 : biased)));
+    if (scaled >= std::ldexp(1.0L, 64)) {  // rounded up to the next binade
+      scaled = std::ldexp(1.0L, 63);
+      ++biased;
+    } else if (biased == 0 && scaled >= std::ldexp(1.0L, 63)) {
+      biased = 1;  // a denormal rounded up to the smallest normal
+    }
+    if (biased >= static_cast<int>(kExponentMax)) {
+      exponent = kExponentMax;
+      significand = kIntegerBit;
+    } else {
+      exponent = static_cast<unsigned>(biased);
+      significand = static_cast<std::uint64_t>(scaled);
+    }
+  }
+  if (std::signbit(x)) exponent |= 0x8000;
+
+  Extended80 image{};
+  for (int i = 0; i < 8; ++i) image[i] = static_cast<std::uint8_t>(significand >> (8 * i));
+  image[8] = static_cast<std::uint8_t>(exponent);
+  image[9] = static_cast<std::uint8_t>(exponent >> 8);
+  return image;
+}
+
+long double decode_extended(const Extended80& image) {
+  std::uint64_t significand = 0;
+  for (int i = 0; i < 8; ++i) significand |= std::uint64_t{image[i]} << (8 * i);
+  const unsigned top = image[8] | (unsigned{image[9]} << 8);
+  const unsigned exponent = top & kExponentMax;
+  long double value;
+  if (exponent == kExponentMax) {
+    // Everything but the one infinity pattern is some NaN (pseudo-infinities
+    // included), as the hardware treats them.
+    value = significand == kIntegerBit ? std::numeric_limits<long double>::infinity()
+                                       : std::numeric_limits<long double>::quiet_NaN();
+  } else {
+    // Denormals use the scale of exponent 1; a missing integer bit in a
+    // normal exponent is taken at its face value.
+    const int e = exponent == 0 ? 1 : static_cast<int>(exponent);
+    value = std::ldexp(static_cast<long double>(significand), e - kScale);
+  }
+  return std::copysign(value, (top & 0x8000) ? -1.0L : 1.0L);
+}
+
+// ---------------------------------------------------------------------------
+// The file image.
+
+namespace {
+
+struct Piece {
+  std::size_t offset, size;
+};
+// The ten writes of a save, in file order.
+constexpr Piece kPieces[] = {{0, 7},  {7, 7},  {14, 4},  {18, 1}, {19, 10},
+                             {29, 2}, {31, 2}, {33, 56}, {89, 2}, {91, 56}};
+
+constexpr std::string_view kComment1 = " In dieser Datei sind die Locatoren zwischengespeichert.";
+constexpr std::string_view kComment2 =
+    " ACHTUNG: Datei nicht ändern, nur im Menü ändern!       "_cp;
+static_assert(kComment1.size() == 56 && kComment2.size() == 56);
+
+using Image = std::array<std::uint8_t, kConfigSize>;
+
+Image config_image(const State& s) {
+  Image img{};
+  std::memcpy(&img[0], s.eloc, 7);
+  std::memcpy(&img[7], s.floc, 7);
+  const auto u = std::bit_cast<std::uint32_t>(s.U);
+  for (int i = 0; i < 4; ++i) img[14 + i] = static_cast<std::uint8_t>(u >> (8 * i));
+  img[18] = static_cast<std::uint8_t>(s.stelle);
+  const Extended80 umk = encode_extended(s.umk);
+  std::memcpy(&img[19], umk.data(), umk.size());
+  for (std::size_t at : {29, 31, 89}) {
+    img[at] = '\r';
+    img[at + 1] = '\n';
+  }
+  std::memcpy(&img[33], kComment1.data(), 56);
+  std::memcpy(&img[91], kComment2.data(), 56);
+  return img;
+}
+
+void apply_values(State& s, const Image& img) {
+  std::memcpy(s.eloc, &img[0], 7);
+  std::memcpy(s.floc, &img[7], 7);
+  std::uint32_t u = 0;
+  for (int i = 0; i < 4; ++i) u |= std::uint32_t{img[14 + i]} << (8 * i);
+  s.U = std::bit_cast<float>(u);
+  s.stelle = static_cast<std::int8_t>(img[18]);
+  Extended80 umk;
+  std::memcpy(umk.data(), &img[19], umk.size());
+  s.umk = decode_extended(umk);
+}
+
+// A descriptor closed on every way out.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+int open_retrying(const std::string& path, int flags, mode_t mode = 0) {
+  int fd;
+  do fd = ::open(path.c_str(), flags, mode);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Write protection by the mode bits, so that it holds for root as well.
+bool write_protected(const struct stat& st) { return (st.st_mode & 0222) == 0; }
+
+constexpr std::string_view kConfigName = "qthcalc";
+constexpr std::string_view kConfigExt = "cfg";
+
+bool save(const App& a, SaveOps& ops) {
+  const std::string path = data_path(a, kConfigName, kConfigExt);
+  if (path.empty()) return false;
+  // Renaming over a write-protected file would succeed; refuse it here.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && write_protected(st)) return false;
+
+  std::string temp;
+  const int fd = ops.create(path, temp);
+  if (fd < 0) return false;
+  const Image img = config_image(a);
+  bool ok = true;
+  for (const Piece& piece : kPieces) {
+    if (ops.write(fd, &img[piece.offset], piece.size) != static_cast<long>(piece.size)) {
+      ok = false;
+      break;
+    }
+  }
+  ok = ok && ops.flush(fd);
+  ok = ops.close(fd) && ok;
+  ok = ok && ops.rename(temp, path);
+  if (!ok) ops.remove(temp);
+  return ok;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The real file operations.
+
+int SaveOps::create(const std::string& target, std::string& temp_path) {
+  static unsigned serial = 0;
+  const std::string stem = target + ".tmp" + std::to_string(::getpid()) + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = stem + std::to_string(serial++);
+    // 0666: the umask decides, as for any new file.
+    const int fd = open_retrying(candidate, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      temp_path = std::move(candidate);
+      return fd;
+    }
+    if (errno != EEXIST) break;
+  }
+  return -1;
+}
+
+long SaveOps::write(int fd, const void* data, std::size_t n) {
+  ssize_t written;
+  do written = ::write(fd, data, n);
+  while (written < 0 && errno == EINTR);
+  return static_cast<long>(written);
+}
+
+bool SaveOps::flush(int fd) {
+  int rc;
+  do rc = ::fsync(fd);
+  while (rc < 0 && errno == EINTR);
+  return rc == 0;
+}
+
+// On Linux the descriptor is gone after EINTR as well.
+bool SaveOps::close(int fd) { return ::close(fd) == 0 || errno == EINTR; }
+
+bool SaveOps::rename(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return false;
+  // Make the new directory entry durable too; a failure here loses nothing
+  // that a crash would not, so it does not count.
+  const std::string::size_type slash = to.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
+  const int fd = open_retrying(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  return true;
+}
+
+void SaveOps::remove(const std::string& path) {
+  if (!path.empty()) ::unlink(path.c_str());
+}
+
+// ---------------------------------------------------------------------------
+// Reading and saving.
+
+void cfg(App& a) {
+  const std::string path = data_path(a, kConfigName, kConfigExt);
+  if (path.empty()) return;
+  // Read-write, so that a write-protected file counts as not openable;
+  // non-blocking, so that a FIFO of that name cannot stall the start.
+  const Fd fd(open_retrying(path, O_RDWR | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) return;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || write_protected(st)) return;
+
+  // Bytes beyond the end of a short file keep the values they had.
+  Image img = config_image(a);
+  std::size_t got = 0;
+  while (got < kConfigValuesSize) {
+    const ssize_t n = ::read(fd.get(), &img[got], kConfigValuesSize - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  apply_values(a, img);
+
+  show_circumference(a);
+  a.con.textcolor(kWhite);
+}
+
+void cfgs(App& a) {
+  SaveOps real;
+  if (save(a, a.save_ops ? *a.save_ops : real) || a.hangup) return;
+  Console& c = a.con;
+  c.clrscr();
+  for (int i = 0; i < 7; ++i) c.cputs("\r\n");
+  c.cputs(" Datei \"qthcalc.cfg\" läßt sich nicht speichern!"_cp);
+  c.delay(5000);
+}
+
+// ---------------------------------------------------------------------------
+// Where the data files are.
+
 std::string data_path(const App& a, std::string_view name, std::string_view ext) {
   if (a.program_dir.empty()) return {};
   return a.program_dir + "/" + std::string(name) + "." + std::string(ext);
 }
-}  // namespace qth
-namespace qth {
-std::string locate_program_dir(const std::string&, const char*, const std::string&) { return "."; }
-std::string locate_program_dir() { return "."; }
+
+namespace {
+
+// A regular file named qthcalc with an execute bit; a directory of that name
+// or a plain data file does not count.
+bool holds_program(const std::string& dir) {
+  struct stat st {};
+  const std::string file = dir + "/qthcalc";
+  return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
+}
+
+std::string without_trailing_slashes(std::string dir) {
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+}  // namespace
+
+std::string locate_program_dir(const std::string& cwd, const char* path_env,
+                               const std::string& self_exe) {
+  const std::string here = cwd.empty() ? "." : cwd;
+  if (holds_program(here)) return without_trailing_slashes(here);
+  if (path_env != nullptr) {
+    // As in a shell: an empty entry is the current directory, a relative
+    // one is taken from it.
+    std::string_view rest = path_env;
+    for (;;) {
+      const std::string_view::size_type colon = rest.find(':');
+      const std::string_view entry = rest.substr(0, colon);
+      const std::string dir = entry.empty()          ? here
+                              : entry.front() == '/' ? std::string(entry)
+                                                     : here + "/" + std::string(entry);
+      if (holds_program(dir)) return without_trailing_slashes(dir);
+      if (colon == std::string_view::npos) break;
+      rest.remove_prefix(colon + 1);
+    }
+  }
+  const std::string::size_type slash = self_exe.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? std::string("/") : self_exe.substr(0, slash);
+}
+
+std::string locate_program_dir() {
+  std::error_code ec;
+  std::string cwd = std::filesystem::current_path(ec).string();
+  if (ec) cwd.clear();
+  std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  if (ec) self.clear();
+  return locate_program_dir(cwd, std::getenv("PATH"), self);
+}
+
 }  // namespace qth

@@ -1,15 +1,449 @@
 #include "console/terminal.h"
 
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+// curses defines these as macros; here they name our own members.
+#undef refresh
+#undef timeout
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <strings.h>
+
+#include "console/cp437.h"
+#include "console/key_decoder.h"
+
+// Last, because its capability macros have common names.
+#include <term.h>
+#undef cursor_visible
+
 namespace qth {
-struct TerminalConsole::Impl {};
-TerminalConsole::TerminalConsole() = default;
-TerminalConsole::~TerminalConsole() = default;
-bool TerminalConsole::open(std::string&) { return true; }
-void TerminalConsole::close() {}
-void TerminalConsole::refresh() {}
-void TerminalConsole::sound(unsigned) {}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// An ESC with nothing after it within this time is the ESC key. Terminals
+// and tmux write a key's sequence in one piece, so a short wait suffices.
+constexpr int kEscTimeoutMs = 25;
+
+constexpr wchar_t kTooSmall[] = L"Terminal zu klein: mindestens 80x25 Zeichen nötig";
+
+// Signal handlers only set these and write a byte into the wake-up pipe,
+// which every wait polls; so no signal is lost between a check and a wait.
+std::atomic<int> g_stop{0};  // 0 none, 1 end (SIGTERM, SIGINT), 2 hangup (SIGHUP)
+std::atomic<bool> g_winch{false};
+int g_wake[2] = {-1, -1};
+
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+void wake() {
+  if (g_wake[1] >= 0) {
+    const char b = 1;
+    [[maybe_unused]] ssize_t n = write(g_wake[1], &b, 1);
+  }
+}
+
+extern "C" void on_stop_signal(int sig) {
+  const int saved = errno;
+  if (sig == SIGHUP)
+    g_stop.store(2);
+  else if (g_stop.load() != 2)
+    g_stop.store(1);
+  wake();
+  errno = saved;
+}
+
+extern "C" void on_winch(int) {
+  const int saved = errno;
+  g_winch.store(true);
+  wake();
+  errno = saved;
+}
+
+void make_wake_pipe() {
+  if (g_wake[0] >= 0) return;
+  if (pipe(g_wake) != 0) {
+    g_wake[0] = g_wake[1] = -1;
+    return;
+  }
+  for (int fd : g_wake) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+}
+
+void drain_wake_pipe() {
+  char buf[64];
+  while (g_wake[0] >= 0 && read(g_wake[0], buf, sizeof buf) > 0) {
+  }
+}
+
+// No SA_RESTART: a blocking poll must return when the signal comes.
+void catch_signal(int sig, void (*handler)(int)) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;
+  sigaction(sig, &sa, nullptr);
+}
+
+bool utf8_locale() {
+  const char* cs = nl_langinfo(CODESET);
+  return cs != nullptr && (strcasecmp(cs, "UTF-8") == 0 || strcasecmp(cs, "utf8") == 0);
+}
+
+// curses colour numbers of the eight dark PC colours.
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// The open terminal, for the hooks that restore it when the program ends
+// without close() (exit() elsewhere, an uncaught exception).
+SCREEN* g_active = nullptr;
+std::terminate_handler g_previous_terminate = nullptr;
+
+void restore_active_terminal() {
+  if (g_active == nullptr) return;
+  curs_set(1);
+  endwin();
+  g_active = nullptr;
+}
+
+[[noreturn]] void terminate_hook() {
+  restore_active_terminal();
+  if (g_previous_terminate != nullptr) g_previous_terminate();
+  std::abort();
+}
+
+void install_restore_hooks() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  std::atexit(restore_active_terminal);
+  g_previous_terminate = std::set_terminate(terminate_hook);
+}
+
+}  // namespace
+
+struct TerminalConsole::Impl {
+  SCREEN* scr = nullptr;
+  bool open = false;
+  bool colour = false;
+  bool bold_for_bright = false;  // fewer than 16 colours: bright = bold dark
+  bool too_small = false;
+  int cursor = -1;  // visibility last sent to the terminal; -1 unknown
+  bool hung_up = false;
+  KeyDecoder decoder;
+  Clock::time_point last_byte{};  // when the last input byte arrived
+
+  void put_cell(int x, int y, const Cell& c) const;
+  void show_cursor(int visible);
+  // Takes notice of a resize; true if everything must be painted again.
+  bool handle_resize();
+  void throw_if_stopped();
+  // Waits up to ms (-1: without end) for input or a signal and feeds what
+  // arrives into the decoder.
+  void wait_input(int ms);
+  // Milliseconds left until a pending sequence counts as complete.
+  int escape_time_left() const;
+};
+
+void TerminalConsole::Impl::put_cell(int x, int y, const Cell& c) const {
+  const std::uint8_t fg = c.colour & 0x0F;
+  attr_t attr = A_NORMAL;
+  short pair = 0;
+  if (colour) {
+    pair = static_cast<short>(fg + 1);
+    if (bold_for_bright && fg >= 8) attr |= A_BOLD;
+  } else if (fg >= 8) {
+    attr |= A_BOLD;
+  }
+  const wchar_t wc[2] = {static_cast<wchar_t>(cp437_to_unicode(c.ch)), L'\0'};
+  cchar_t cc;
+  setcchar(&cc, wc, attr, pair, nullptr);
+  // The bottom right cell reports an error (the cursor cannot move on) but
+  // is written all the same.
+  mvwadd_wch(stdscr, y - 1, x - 1, &cc);
+}
+
+void TerminalConsole::Impl::show_cursor(int visible) {
+  if (cursor == visible) return;
+  cursor = visible;
+  curs_set(visible);
+}
+
+bool TerminalConsole::Impl::handle_resize() {
+  bool repaint = false;
+  if (g_winch.exchange(false)) {
+    struct winsize ws {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+      resizeterm(ws.ws_row, ws.ws_col);
+    // The terminal may have moved or dropped what it showed.
+    clearok(curscr, TRUE);
+    repaint = true;
+  }
+  const bool small = LINES < Screen::kRows || COLS < Screen::kCols;
+  if (small) {
+    if (!too_small || repaint) {
+      werase(stdscr);
+      const int n = std::min<int>(COLS, static_cast<int>(wcslen(kTooSmall)));
+      mvwaddnwstr(stdscr, 0, 0, kTooSmall, n);
+      show_cursor(0);
+      wrefresh(stdscr);
+    }
+    too_small = true;
+    return false;
+  }
+  if (too_small) repaint = true;
+  too_small = false;
+  if (repaint) {
+    werase(stdscr);
+    cursor = -1;
+  }
+  return repaint;
+}
+
+void TerminalConsole::Impl::throw_if_stopped() {
+  const int s = g_stop.exchange(0);
+  if (s == 0) return;
+  if (s == 2) hung_up = true;
+  throw Interrupted{s == 2};
+}
+
+int TerminalConsole::Impl::escape_time_left() const {
+  const auto waited =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last_byte).count();
+  return static_cast<int>(std::max<long long>(0, kEscTimeoutMs - waited));
+}
+
+void TerminalConsole::Impl::wait_input(int ms) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
+  const int n = poll(fds, g_wake[0] >= 0 ? 2 : 1, ms);
+  if (n < 0) {
+    if (errno == EINTR) return;
+    hung_up = true;
+    throw Interrupted{true};
+  }
+  if (n == 0) return;
+  if (fds[1].revents & POLLIN) drain_wake_pipe();
+  if (fds[0].revents & POLLIN) {
+    std::uint8_t buf[256];
+    const ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
+    if (got > 0) {
+      for (ssize_t i = 0; i < got; ++i) decoder.feed(buf[i]);
+      last_byte = Clock::now();
+      return;
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    // End of input: the terminal is gone.
+    hung_up = true;
+    throw Interrupted{true};
+  }
+  if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    hung_up = true;
+    throw Interrupted{true};
+  }
+}
+
+TerminalConsole::TerminalConsole() : impl_(new Impl) {}
+
+TerminalConsole::~TerminalConsole() {
+  if (impl_->open) {
+    if (g_active == impl_->scr) g_active = nullptr;
+    curs_set(1);
+    endwin();
+    delscreen(impl_->scr);
+  }
+  delete impl_;
+}
+
+bool TerminalConsole::open(std::string& error) {
+  Impl& m = *impl_;
+  if (m.open) return true;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "Ein- und Ausgabe müssen ein Terminal sein";
+    return false;
+  }
+  std::setlocale(LC_ALL, "");
+  // The glyphs go out as UTF-8; without a UTF-8 locale curses would garble
+  // them.
+  if (!utf8_locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
+
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    error = "die Umgebungsvariable TERM ist nicht gesetzt";
+    return false;
+  }
+  make_wake_pipe();
+  // Our own handler (installed first, so curses keeps out) lets a resize
+  // wake the key wait.
+  catch_signal(SIGWINCH, on_winch);
+
+  // Asked first on its own: a failing newterm() leaves memory behind.
+  int found = 0;
+  if (setupterm(term, STDOUT_FILENO, &found) != OK || found != 1) {
+    error = std::string("unbekannter Terminaltyp \"") + term + "\"";
+    return false;
+  }
+  del_curterm(cur_term);
+  m.scr = newterm(term, stdout, stdin);
+  if (m.scr == nullptr) {
+    error = std::string("das Terminal \"") + term + "\" lässt sich nicht einrichten";
+    return false;
+  }
+  set_term(m.scr);
+  cbreak();
+  noecho();
+  nonl();
+  meta(stdscr, TRUE);        // eight-bit input: UTF-8 arrives whole
+  keypad(stdscr, FALSE);     // the key bytes are decoded by KeyDecoder
+  intrflush(stdscr, FALSE);
+  typeahead(-1);             // never cut a screen update short for waiting keys
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+
+  if (has_colors() && start_color() == OK) {
+    m.colour = true;
+    m.bold_for_bright = COLORS < 16;
+    for (int c = 0; c < 16; ++c) {
+      short fg = kCursesColour[c & 7];
+      if (c >= 8 && !m.bold_for_bright) fg = static_cast<short>(fg + 8);
+      init_pair(static_cast<short>(c + 1), fg, COLOR_BLACK);
+    }
+    // Cells outside the 80x25 screen are black too, not the terminal's
+    // default background.
+    wbkgdset(stdscr, ' ' | COLOR_PAIR(kLightGrey + 1));
+  }
+  werase(stdscr);
+  m.open = true;
+  g_active = m.scr;
+  install_restore_hooks();
+  screen_.mark_all_dirty();
+  refresh();
+  return true;
+}
+
+void TerminalConsole::close() {
+  Impl& m = *impl_;
+  if (!m.open) return;
+  m.open = false;
+  if (g_active == m.scr) g_active = nullptr;
+  curs_set(1);
+  endwin();
+  delscreen(m.scr);
+  m.scr = nullptr;
+
+  // The sign-off the shutdown left on the screen, for the shell.
+  int first = 0, last = 0;
+  for (int y = 1; y <= Screen::kRows; ++y) {
+    if (screen_.text(y).find_first_not_of(' ') == std::string::npos) continue;
+    if (first == 0) first = y;
+    last = y;
+  }
+  if (first == 0 || m.hung_up) return;
+  for (int y = first; y <= last; ++y) {
+    std::string row = screen_.text(y);
+    row.erase(row.find_last_not_of(' ') + 1);
+    std::fputs((cp437_to_utf8(row) + "\n").c_str(), stdout);
+  }
+  std::fflush(stdout);
+}
+
+void TerminalConsole::refresh() {
+  Impl& m = *impl_;
+  if (!m.open) return;
+  if (m.handle_resize()) screen_.mark_all_dirty();
+  if (m.too_small) return;
+  if (screen_.any_dirty()) {
+    for (int y = 1; y <= Screen::kRows; ++y)
+      for (int x = 1; x <= Screen::kCols; ++x)
+        if (screen_.dirty(x, y)) m.put_cell(x, y, screen_.at(x, y));
+    screen_.clear_dirty();
+  }
+  m.show_cursor(screen_.cursor_visible() ? 1 : 0);
+  wmove(stdscr, screen_.wherey() - 1, screen_.wherex() - 1);
+  wrefresh(stdscr);
+}
+
+void TerminalConsole::sound(unsigned) {
+  if (!impl_->open || impl_->hung_up) return;
+  beep();
+}
+
 void TerminalConsole::nosound() {}
-void TerminalConsole::delay(unsigned) {}
-bool TerminalConsole::next_key(Key& key, bool) { key = Key{27, 0}; return true; }
-void install_stop_signals() {}
+
+void TerminalConsole::delay(unsigned ms) {
+  Impl& m = *impl_;
+  refresh();
+  if (m.hung_up) return;
+  m.throw_if_stopped();
+  const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return;
+    // Keys typed meanwhile stay in the terminal's buffer; only a signal or
+    // a resize wakes this wait early.
+    pollfd fd = {g_wake[0], POLLIN, 0};
+    const int n = poll(&fd, g_wake[0] >= 0 ? 1 : 0, static_cast<int>(left));
+    if (n > 0) drain_wake_pipe();
+    m.throw_if_stopped();
+    if (n != 0) refresh();
+  }
+}
+
+bool TerminalConsole::next_key(Key& key, bool wait) {
+  Impl& m = *impl_;
+  if (m.hung_up) throw Interrupted{true};
+  refresh();
+  bool polled = false;
+  for (;;) {
+    m.throw_if_stopped();
+    PcKey k;
+    if (m.decoder.next(k)) {
+      key = Key{k.first, k.scan};
+      return true;
+    }
+    int ms = -1;  // no key under way: sleep until something happens
+    if (m.decoder.incomplete()) {
+      ms = m.escape_time_left();
+      if (ms == 0) {
+        m.decoder.timeout();
+        continue;
+      }
+    }
+    if (!wait) {
+      // One look at what is there, without waiting.
+      if (polled) return false;
+      polled = true;
+      ms = 0;
+    }
+    m.wait_input(ms);
+    refresh();  // a resize may have come
+  }
+}
+
+void install_stop_signals() {
+  make_wake_pipe();
+  catch_signal(SIGTERM, on_stop_signal);
+  catch_signal(SIGHUP, on_stop_signal);
+  catch_signal(SIGINT, on_stop_signal);
+}
+
 }  // namespace qth

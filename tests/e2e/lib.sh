@@ -8,6 +8,9 @@ E2E_SOCKET="qthcalc-e2e-$$-$RANDOM"
 E2E_SESSION=qth
 E2E_DIR=$(mktemp -d)
 E2E_FAILED=0
+# Extra environment for the program, e.g. E2E_ENV="TERM=screen" before
+# e2e_start runs it under another terminal type.
+E2E_ENV=${E2E_ENV:-}
 
 e2e_cleanup() {
   tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
@@ -16,33 +19,64 @@ e2e_cleanup() {
 trap e2e_cleanup EXIT
 
 # e2e_start [DIR]: copies the program into DIR (a fresh folder by default),
-# so that its data files are looked for there, and starts it in tmux.
+# so that its data files are looked for there, and starts it in tmux. The
+# pane's shell notes the terminal modes before and after the run, the
+# program's process id and its exit code.
 e2e_start() {
   local dir=${1:-$E2E_DIR/prog}
   mkdir -p "$dir"
   cp "$E2E_PROGRAM" "$dir/qthcalc"
   E2E_APPDIR=$dir
+  rm -f "$E2E_DIR/exit" "$E2E_DIR/pid" "$E2E_DIR/stty.before" "$E2E_DIR/stty.after"
   cat >"$E2E_DIR/tmux.conf" <<'CONF'
 set -g status off
 set -g default-terminal tmux-256color
 set -g escape-time 0
 CONF
-  tmux -L "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
+  local d=$E2E_DIR
+  tmux -L "$E2E_SOCKET" -f "$d/tmux.conf" new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
     -e LANG=C.UTF-8 -c "$dir" \
-    "cd '$dir' && ./qthcalc; echo \"EXIT:\$?\" > '$E2E_DIR/exit'; sleep 30"
+    "cd '$dir' && stty -g > '$d/stty.before';
+     sh -c 'echo \$\$ > \"$d/pid\"; exec env $E2E_ENV ./qthcalc'; rc=\$?;
+     stty -g > '$d/stty.after'; echo \"EXIT:\$rc\" > '$d/exit'; sleep 30"
   tmux -L "$E2E_SOCKET" set -w -t "$E2E_SESSION" window-size manual >/dev/null
 }
 
+# The whole capture is taken before it is searched: a reader that stops early
+# would make tmux fail on the broken pipe.
 e2e_capture() { tmux -L "$E2E_SOCKET" capture-pane -p -t "$E2E_SESSION" "$@"; }
-e2e_row() { e2e_capture | sed -n "${1}p"; }
+e2e_row() {
+  local screen
+  screen=$(e2e_capture)
+  sed -n "${1}p" <<<"$screen"
+}
 e2e_keys() { tmux -L "$E2E_SOCKET" send-keys -t "$E2E_SESSION" "$@"; }
 e2e_cursor() { tmux -L "$E2E_SOCKET" display -p -t "$E2E_SESSION" '#{cursor_x},#{cursor_y}'; }
+e2e_pane() { tmux -L "$E2E_SOCKET" display -p -t "$E2E_SESSION" "$1"; }
+e2e_resize() { tmux -L "$E2E_SOCKET" resize-window -t "$E2E_SESSION" -x "$1" -y "$2"; }
+
+# e2e_pid: the program's process id (once it runs).
+e2e_pid() {
+  local start=$SECONDS
+  while [[ ! -s $E2E_DIR/pid ]] && ((SECONDS - start < 5)); do sleep 0.02; done
+  cat "$E2E_DIR/pid"
+}
+
+# e2e_now_ms: a clock in milliseconds, for measuring waits.
+e2e_now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# e2e_on_screen TEXT: TEXT is on the screen now.
+e2e_on_screen() {
+  local screen
+  screen=$(e2e_capture 2>/dev/null) || return 1
+  grep -qF -- "$1" <<<"$screen"
+}
 
 # e2e_wait_for TEXT [SECONDS]: polls the screen until TEXT appears.
 e2e_wait_for() {
   local text=$1 limit=${2:-5} start=$SECONDS
   while ((SECONDS - start < limit)); do
-    if e2e_capture 2>/dev/null | grep -qF -- "$text"; then return 0; fi
+    if e2e_on_screen "$text"; then return 0; fi
     sleep 0.02
   done
   echo "timed out waiting for: $text" >&2
@@ -54,7 +88,7 @@ e2e_wait_for() {
 e2e_wait_gone() {
   local text=$1 limit=${2:-5} start=$SECONDS
   while ((SECONDS - start < limit)); do
-    if ! e2e_capture 2>/dev/null | grep -qF -- "$text"; then return 0; fi
+    if ! e2e_on_screen "$text"; then return 0; fi
     sleep 0.02
   done
   echo "still on screen: $text" >&2
@@ -69,6 +103,7 @@ e2e_wait_cursor() {
     sleep 0.02
   done
   echo "cursor at $(e2e_cursor), expected $want" >&2
+  E2E_FAILED=1
   return 1
 }
 
@@ -93,6 +128,41 @@ e2e_expect_row() {
     echo "  got:      [$got]" >&2
     E2E_FAILED=1
   fi
+}
+
+# e2e_expect_text N X TEXT: row N holds TEXT from column X (both 1-based).
+e2e_expect_text() {
+  local LC_ALL=C.UTF-8 row got
+  row=$(e2e_capture -N | sed -n "${1}p")
+  got=${row:$(($2 - 1)):${#3}}
+  if [[ "$got" != "$3" ]]; then
+    echo "row $1 from column $2 differs:" >&2
+    echo "  expected: [$3]" >&2
+    echo "  got:      [$got]" >&2
+    E2E_FAILED=1
+  fi
+}
+
+# e2e_expect_restored: after the program ended, the terminal is as before:
+# the same modes, the normal screen, the cursor shown.
+e2e_expect_restored() {
+  if ! cmp -s "$E2E_DIR/stty.before" "$E2E_DIR/stty.after"; then
+    echo "terminal modes not restored:" >&2
+    echo "  before: $(cat "$E2E_DIR/stty.before")" >&2
+    echo "  after:  $(cat "$E2E_DIR/stty.after" 2>/dev/null)" >&2
+    E2E_FAILED=1
+  fi
+  local state
+  state=$(e2e_pane '#{alternate_on},#{cursor_flag}')
+  if [[ $state != 0,1 ]]; then
+    echo "terminal left on the program's screen or without cursor (alternate,cursor: $state)" >&2
+    E2E_FAILED=1
+  fi
+}
+
+e2e_fail() {
+  echo "$*" >&2
+  E2E_FAILED=1
 }
 
 e2e_finish() {

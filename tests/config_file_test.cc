@@ -1,0 +1,337 @@
+// The configuration file: its bytes, reading it at start-up, saving it at the end.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "app/screen_text.h"
+#include "test_support.h"
+
+namespace qth::testing {
+namespace {
+
+std::string read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// The 147 bytes of the file for the start values, written out by hand.
+const std::string kDefaultFile =
+    std::string("JO61QM\0JN59NM\0", 14) + std::string("\x00\x5D\x1C\x47", 4) + "\x01" +
+    std::string("\0\0\0\0\0\0\0\x96\x06\x40", 10) + "\r\n\r\n" +
+    " In dieser Datei sind die Locatoren zwischengespeichert.\r\n" +
+    " ACHTUNG: Datei nicht \x84ndern, nur im Men\x81 \x84ndern!       ";
+
+// The same layout with other values: a foreign locator and three decimals.
+std::string file_with(const char* floc, std::int8_t stelle) {
+  std::string f = kDefaultFile;
+  f.replace(7, 6, floc);
+  f[18] = static_cast<char>(stelle);
+  return f;
+}
+
+const char kFailureText[] = " Datei \"qthcalc.cfg\" läßt sich nicht speichern!";
+
+void expect_failure_message(const Program& p) {
+  for (int row = 1; row <= 7; ++row) EXPECT_EQ(p.row(row), std::string(80, ' ')) << row;
+  EXPECT_EQ(p.row(8), pad(kFailureText, 80));
+  EXPECT_EQ(p.colours(8, 1, 47), std::string(47, '7'));  // light grey, as the shutdown left it
+  EXPECT_EQ(p.con.waits(), std::vector<unsigned>{5000});
+}
+
+void expect_start_values(const App& a) {
+  EXPECT_STREQ(a.eloc, "JO61QM");
+  EXPECT_STREQ(a.floc, "JN59NM");
+  EXPECT_EQ(a.U, 40029.0f);
+  EXPECT_EQ(a.stelle, 1);
+  EXPECT_EQ(a.umk, 150.0L);
+}
+
+TEST(ConfigSave, StartValuesGiveTheKnownFile) {
+  TempDir dir;
+  Program p(dir.path);
+  p.start();
+  p.con.reset_counters();
+  shutdown(p.app);
+  EXPECT_EQ(read_bytes(dir.file("qthcalc.cfg")), kDefaultFile);
+  EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"qthcalc.cfg"});
+  EXPECT_TRUE(p.con.waits().empty());
+  // A new file, so the umask decides its permissions.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.file("qthcalc.cfg").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST(ConfigSave, ChangedValuesComeBackOnTheNextStart) {
+  TempDir dir;
+  {
+    Program p(dir.path);
+    p.start();
+    std::strcpy(p.app.eloc, "KO02AB");
+    std::strcpy(p.app.floc, "IO91WM");
+    p.app.U = 39950.0f;
+    p.app.stelle = 2;
+    p.app.umk = 250.0L / 3.0L;  // every significand bit in use
+    shutdown(p.app);
+  }
+  Program p(dir.path);
+  p.start();
+  EXPECT_STREQ(p.app.eloc, "KO02AB");
+  EXPECT_STREQ(p.app.floc, "IO91WM");
+  EXPECT_EQ(p.app.U, 39950.0f);
+  EXPECT_EQ(p.app.stelle, 2);
+  EXPECT_EQ(p.app.umk, 250.0L / 3.0L);
+  EXPECT_EQ(p.row(11, 22, 6), "KO02AB");
+  EXPECT_EQ(p.row(14, 22, 6), "IO91WM");
+  // The circumference display follows the restored value.
+  EXPECT_EQ(p.row(5, 48, 32), "39950 Km ca. Pol   Breite60°-90°");
+  EXPECT_EQ(p.colours(5, 48, 8), "ffffffff");
+  EXPECT_EQ(p.colours(5, 56, 24), std::string(24, '2'));
+}
+
+TEST(ConfigRead, ForeignLocatorAndThreeDecimals) {
+  TempDir dir;
+  write_bytes(dir.file("qthcalc.cfg"), file_with("JO40HD", 3));
+  Program p(dir.path);
+  p.start();
+  EXPECT_EQ(p.row(14, 22, 6), "JO40HD");
+  EXPECT_EQ(p.app.stelle, 3);
+  EXPECT_TRUE(std::regex_search(p.row(22, 23, 40), std::regex(R"(^ *\d+\.\d{3} Km)"))) << p.row(22);
+}
+
+TEST(ConfigRead, AShortFileFillsTheFieldsFromTheStart) {
+  struct Case {
+    std::size_t length;
+    const char* eloc;
+    const char* floc;
+    float U;
+    std::int8_t stelle;
+  };
+  const std::string full =
+      file_with("JO40HD", 3).replace(0, 6, "KO02AB").replace(14, 4, "\0\0\x20\x47", 4);
+  const Case cases[] = {
+      {0, "JO61QM", "JN59NM", 40029.0f, 1},
+      {6, "KO02AB", "JN59NM", 40029.0f, 1},  // the NUL is still the old one
+      {14, "KO02AB", "JO40HD", 40029.0f, 1},
+      // Half of U: its low bytes from the file, its high bytes as before.
+      {16, "KO02AB", "JO40HD", std::bit_cast<float>(std::uint32_t{0x471C0000}), 1},
+      {19, "KO02AB", "JO40HD", 40960.0f, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    TempDir dir;
+    write_bytes(dir.file("qthcalc.cfg"), full.substr(0, c.length));
+    Program p(dir.path);
+    p.start();
+    EXPECT_STREQ(p.app.eloc, c.eloc);
+    EXPECT_STREQ(p.app.floc, c.floc);
+    EXPECT_EQ(p.app.U, c.U);
+    EXPECT_EQ(p.app.stelle, c.stelle);
+    EXPECT_EQ(p.app.umk, 150.0L);
+  }
+}
+
+TEST(ConfigRead, FilesThatAreNotReadAtStart) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"write-protected file",
+       [](const std::string& path) {
+         write_bytes(path, file_with("JO40HD", 3));
+         ::chmod(path.c_str(), 0444);
+       }},
+      {"directory", [](const std::string& path) { std::filesystem::create_directory(path); }},
+      {"FIFO", [](const std::string& path) { ::mkfifo(path.c_str(), 0666); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.make(dir.file("qthcalc.cfg"));
+    Program p(dir.path);
+    p.start();
+    expect_start_values(p.app);
+  }
+}
+
+TEST(ConfigRead, AnyBytesLeaveTheProgramUsable) {
+  const std::string patterns[] = {
+      std::string(29, '\xFF'),
+      std::string(29, '\0'),
+      std::string(29, '\x80'),
+      // Unterminated locators of control bytes, U = NaN, stelle = -1, umk = -inf.
+      std::string("\x1b[2J\x07\x01\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b", 14) +
+          std::string("\0\0\xC0\x7F\xFF", 5) + std::string("\0\0\0\0\0\0\0\x80\xFF\xFF", 10),
+  };
+  for (const std::string& bytes : patterns) {
+    TempDir dir;
+    write_bytes(dir.file("qthcalc.cfg"), bytes);
+    Program p(dir.path);
+    p.start();
+    p.con.ext(kPgUp);
+    p.con.ext(kAltUp);
+    p.con.ext(kUp);
+    p.con.type("ab1");
+    p.con.ext(kCtrlDown);
+    p.con.type("5");
+    p.run_keys();
+    shutdown(p.app);
+    EXPECT_EQ(read_bytes(dir.file("qthcalc.cfg")).size(), kConfigSize);
+  }
+}
+
+// Fails one chosen step of a save and does the others for real.
+struct FailingOps : SaveOps {
+  int fail_at;       // 0 create, 1-10 the writes, 11 flush, 12 close, 13 rename; -1 none
+  bool short_write;  // a failing write writes one byte less instead of reporting an error
+  int step = 0;
+  std::vector<std::size_t> write_sizes;
+
+  explicit FailingOps(int at, bool short_write = false) : fail_at(at), short_write(short_write) {}
+  bool fails() { return step++ == fail_at; }
+
+  int create(const std::string& target, std::string& temp) override {
+    return fails() ? -1 : SaveOps::create(target, temp);
+  }
+  long write(int fd, const void* data, std::size_t n) override {
+    write_sizes.push_back(n);
+    if (!fails()) return SaveOps::write(fd, data, n);
+    return short_write ? SaveOps::write(fd, data, n - 1) : -1;
+  }
+  bool flush(int fd) override { return !fails() && SaveOps::flush(fd); }
+  bool close(int fd) override {
+    const bool closed = SaveOps::close(fd);
+    return !fails() && closed;
+  }
+  bool rename(const std::string& from, const std::string& to) override {
+    return !fails() && SaveOps::rename(from, to);
+  }
+};
+
+TEST(ConfigSave, TenWritesInFileOrder) {
+  TempDir dir;
+  FailingOps ops(-1);
+  Program p(dir.path);
+  p.app.save_ops = &ops;
+  p.start();
+  cfgs(p.app);
+  EXPECT_EQ(ops.step, 14);
+  EXPECT_EQ(ops.write_sizes, (std::vector<std::size_t>{7, 7, 4, 1, 10, 2, 2, 56, 2, 56}));
+  EXPECT_EQ(read_bytes(dir.file("qthcalc.cfg")), kDefaultFile);
+}
+
+TEST(ConfigSave, AFailedStepKeepsTheOldFile) {
+  struct Case {
+    int step;
+    bool short_write;
+  };
+  std::vector<Case> cases;
+  for (int step = 0; step <= 13; ++step) cases.push_back({step, false});
+  for (int step : {1, 4, 5, 10}) cases.push_back({step, true});
+  const std::string old_file = file_with("JO40HD", 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "step " << c.step << (c.short_write ? " short" : ""));
+    TempDir dir;
+    write_bytes(dir.file("qthcalc.cfg"), old_file);
+    FailingOps ops(c.step, c.short_write);
+    Program p(dir.path);
+    p.app.save_ops = &ops;
+    p.start();
+    std::strcpy(p.app.floc, "FN31PR");
+    p.con.reset_counters();
+    shutdown(p.app);
+    EXPECT_GT(ops.step, c.step);
+    EXPECT_EQ(read_bytes(dir.file("qthcalc.cfg")), old_file);
+    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"qthcalc.cfg"});
+    expect_failure_message(p);
+  }
+}
+
+TEST(ConfigSave, FailsWithTheMessage) {
+  struct Case {
+    const char* name;
+    void (*prepare)(const TempDir& dir, Program& p);
+  };
+  const Case cases[] = {
+      {"write-protected file",
+       [](const TempDir& dir, Program&) { ::chmod(dir.file("qthcalc.cfg").c_str(), 0444); }},
+      {"program directory unknown", [](const TempDir&, Program& p) { p.app.program_dir.clear(); }},
+      {"program directory gone",
+       [](const TempDir& dir, Program&) { std::filesystem::remove_all(dir.path); }},
+      {"a directory in the file's place",
+       [](const TempDir& dir, Program&) {
+         std::filesystem::remove(dir.file("qthcalc.cfg"));
+         std::filesystem::create_directory(dir.file("qthcalc.cfg"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_bytes(dir.file("qthcalc.cfg"), kDefaultFile);
+    Program p(dir.path);
+    p.start();
+    c.prepare(dir, p);
+    p.con.reset_counters();
+    shutdown(p.app);
+    expect_failure_message(p);
+    if (std::filesystem::is_regular_file(dir.file("qthcalc.cfg"))) {
+      EXPECT_EQ(read_bytes(dir.file("qthcalc.cfg")), kDefaultFile);
+    }
+    if (std::filesystem::exists(dir.path)) {
+      EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"qthcalc.cfg"});
+    }
+  }
+}
+
+TEST(ConfigSave, WriteProtectedDirectory) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into any directory";
+  TempDir dir;
+  write_bytes(dir.file("qthcalc.cfg"), kDefaultFile);
+  Program p(dir.path);
+  p.start();
+  std::strcpy(p.app.floc, "FN31PR");
+  ::chmod(dir.path.c_str(), 0555);
+  p.con.reset_counters();
+  shutdown(p.app);
+  ::chmod(dir.path.c_str(), 0755);
+  expect_failure_message(p);
+  EXPECT_EQ(read_bytes(dir.file("qthcalc.cfg")), kDefaultFile);
+}
+
+TEST(ConfigSave, AfterAHangupNothingIsShownOrAwaited) {
+  FailingOps ops(0);
+  Program p;
+  p.app.save_ops = &ops;
+  p.start();
+  p.app.hangup = true;
+  p.con.reset_counters();
+  shutdown(p.app);
+  EXPECT_TRUE(p.con.waits().empty());
+  EXPECT_EQ(p.row(8), std::string(80, ' '));
+}
+
+}  // namespace
+}  // namespace qth::testing

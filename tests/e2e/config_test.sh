@@ -1,0 +1,60 @@
+# The settings survive a restart: change the foreign locator and the decimals,
+# end with ESC, start again in the same directory.
+source "$(dirname "$0")/lib.sh"
+
+cfg_file() { echo "$E2E_APPDIR/qthcalc.cfg"; }
+
+# wait_three_decimals: polls until row 22 shows both distances with three decimals.
+wait_three_decimals() {
+  local start=$SECONDS
+  while ((SECONDS - start < 5)); do
+    local row
+    row=$(e2e_row 22)
+    if grep -qE '^ +ENTFERNUNG: +[0-9]+\.[0-9]{3} Km oder +[0-9]+\.[0-9]{3} ' <<<"$row"; then
+      return 0
+    fi
+    sleep 0.02
+  done
+  echo "row 22 does not show three decimals:" >&2
+  e2e_row 22 >&2
+  E2E_FAILED=1
+}
+
+# First run, without a configuration file: the start values.
+e2e_start
+e2e_wait_for "Fremder Locator: JN59NM"
+[[ ! -e $(cfg_file) ]] || { echo "a configuration file exists before the first end" >&2; exit 1; }
+
+# The cursor starts on the foreign locator; lower case is taken as upper case.
+e2e_keys j o 4 0 h d
+e2e_wait_for "Fremder Locator: JO40HD"
+e2e_keys PPage PPage
+wait_three_decimals
+e2e_keys Escape
+[[ $(e2e_wait_exit) == 0 ]] || { echo "program did not end normally" >&2; E2E_FAILED=1; }
+
+size=$(stat -c %s "$(cfg_file)" 2>/dev/null || echo "no file:")
+if [[ $size != 147 ]]; then
+  echo "configuration file: $size bytes, expected 147" >&2
+  E2E_FAILED=1
+fi
+# Own locator, foreign locator, U = 40029.0, three decimals.
+head=$(head -c 19 "$(cfg_file)" | od -An -tx1 | tr -s ' \n' ' ')
+want=" 4a 4f 36 31 51 4d 00 4a 4f 34 30 48 44 00 00 5d 1c 47 03 "
+if [[ $head != "$want" ]]; then
+  echo "first bytes differ:" >&2
+  echo "  expected: [$want]" >&2
+  echo "  got:      [$head]" >&2
+  E2E_FAILED=1
+fi
+
+# Second run in the same directory: the saved values are back.
+tmux -L "$E2E_SOCKET" kill-session -t "$E2E_SESSION"
+rm -f "$E2E_DIR/exit"
+e2e_start "$E2E_APPDIR"
+e2e_wait_for "Fremder Locator: JO40HD"
+wait_three_decimals
+e2e_keys Escape
+e2e_wait_exit >/dev/null
+
+e2e_finish
