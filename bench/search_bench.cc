@@ -36,17 +36,18 @@ std::string station_dir(long n) {
   std::ofstream f(dir / "relais.dat", std::ios::binary);
   f << "Loc    QTH (vollst\x84ndig)            Call      Kanal  Art Mod Verant Dis S TX:\r\n";
   std::mt19937 rng(7);
-  char rec[76];
+  auto pick = [&](char first, unsigned count) { return static_cast<char>(first + rng() % count); };
+  std::string rec;
   for (long i = 0; i < n; ++i) {
-    char field_lon = static_cast<char>('A' + rng() % 18),
-         field_lat = static_cast<char>('A' + rng() % 18);
-    if (field_lon == 'J' && field_lat == 'O') field_lat = 'N';
-    std::snprintf(rec, sizeof rec,
-                  "%c%c%c%c%c%c Musterstadt %-16ld QQ%ldABC    RV%02ld   RPT FM  QX1AB  S01 A\r\n",
-                  field_lon, field_lat, static_cast<char>('0' + rng() % 10),
-                  static_cast<char>('0' + rng() % 10), static_cast<char>('A' + rng() % 24),
-                  static_cast<char>('A' + rng() % 24), i, i % 10, 48 + i % 8 * 2);
-    f.write(rec, 75);
+    rec = {pick('A', 18), pick('A', 18), pick('0', 10),
+           pick('0', 10), pick('A', 24), pick('A', 24)};
+    if (rec[0] == 'J' && rec[1] == 'O') rec[1] = 'N';
+    rec += " Musterstadt " + std::to_string(i);
+    rec.resize(36, ' ');
+    rec += "QQ" + std::to_string(i % 10) + "ABC";
+    rec.resize(46, ' ');
+    rec += "RV" + std::to_string(48 + i % 8 * 2) + "   RPT FM  QX1AB  S01 A\r\n";
+    f << rec;
   }
   return made[n] = dir.string();
 }

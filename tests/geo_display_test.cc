@@ -68,10 +68,14 @@ TEST(Anzgrad, FieldsOfBothStations) {
 TEST(Anzgrad, WholeRowsAtStartUp) {
   Program p;
   p.start();
-  EXPECT_EQ(p.row(11), "║   Eigener Locator: JO61QM  dez. Koord.:  13.37500° O   51.52083° N           ║");
-  EXPECT_EQ(p.row(12), "║                                oder so:  13°22'30''O   51°31'14''N           ║");
-  EXPECT_EQ(p.row(14), "║   Fremder Locator: JN59NM  dez. Koord.:  11.12500° O   49.52083° N           ║");
-  EXPECT_EQ(p.row(15), "║                                oder so:  11° 7'30''O   49°31'14''N           ║");
+  EXPECT_EQ(p.row(11),
+            "║   Eigener Locator: JO61QM  dez. Koord.:  13.37500° O   51.52083° N           ║");
+  EXPECT_EQ(p.row(12),
+            "║                                oder so:  13°22'30''O   51°31'14''N           ║");
+  EXPECT_EQ(p.row(14),
+            "║   Fremder Locator: JN59NM  dez. Koord.:  11.12500° O   49.52083° N           ║");
+  EXPECT_EQ(p.row(15),
+            "║                                oder so:  11° 7'30''O   49°31'14''N           ║");
   // Written in the colour in force, which is white.
   EXPECT_EQ(p.colours(11, 43, 12) + p.colours(11, 58, 11), std::string(23, 'f'));
   EXPECT_EQ(p.colours(15, 43, 13) + p.colours(15, 58, 13), std::string(26, 'f'));

@@ -22,7 +22,8 @@ std::string distance_row(const std::string& figures) { return pad(kDistanceLabel
 std::string own_row(const std::string& figures) { return pad(kOwnLabel + figures, 80); }
 std::string foreign_row(const std::string& figures) { return pad(kForeignLabel + figures, 80); }
 std::string long_path_row(const std::string& figure) {
-  return pad(std::string(11, ' ') + "Long Path: " + figure + " Km Hierbei eigene/fremde Beamri. vertauschen!",
+  return pad(std::string(11, ' ') + "Long Path: " + figure +
+                 " Km Hierbei eigene/fremde Beamri. vertauschen!",
              80);
 }
 
@@ -75,7 +76,8 @@ TEST(Distance, TypedForeignLocatorAcrossTheAtlantic) {
   EXPECT_EQ(p.row(23), own_row("      296.7 °"));
   EXPECT_EQ(p.row(24), foreign_row("       48.2 °"));
   EXPECT_EQ(p.row(25), long_path_row("   33753.1"));
-  EXPECT_EQ(p.colours(25, 12, 67), std::string(11, 'a') + std::string(13, 'f') + std::string(43, '2'));
+  EXPECT_EQ(p.colours(25, 12, 67),
+            std::string(11, 'a') + std::string(13, 'f') + std::string(43, '2'));
 }
 
 TEST(Distance, NumberOfDecimals) {
@@ -97,7 +99,8 @@ TEST(Distance, NumberOfDecimals) {
     p.app.stelle = static_cast<std::int8_t>(c.stelle);
     p.app.bb = 2;
     act(p.app);
-    EXPECT_EQ(p.row(22), distance_row(c.km + std::string(" Km oder") + c.sea_miles + " nautische Seemeilen"));
+    EXPECT_EQ(p.row(22),
+              distance_row(c.km + std::string(" Km oder") + c.sea_miles + " nautische Seemeilen"));
     EXPECT_EQ(p.row(25), long_path_row(c.long_path));
     EXPECT_EQ(p.row(23), own_row(c.own + std::string(" °")));
     EXPECT_EQ(p.row(24), foreign_row(c.foreign + std::string(" °")));
@@ -182,7 +185,8 @@ TEST(Headings, AcrossThe180DegreeMeridian) {
     Program p;
     p.start();
     recompute_from(p, c.el, c.eb, c.fl, c.fb);
-    EXPECT_EQ(p.row(22), distance_row(c.km + std::string(" Km oder       75.4 nautische Seemeilen")));
+    EXPECT_EQ(p.row(22),
+              distance_row(c.km + std::string(" Km oder       75.4 nautische Seemeilen")));
     EXPECT_EQ(p.row(23), own_row(c.own + std::string(" °")));
     EXPECT_EQ(p.row(24), foreign_row(c.foreign + std::string(" °")));
   }
@@ -207,8 +211,11 @@ TEST(Distance, CoincidingPositionsGiveZeroAndFiniteHeadings) {
     long double lon, lat;
   };
   // At -88.95654 deg the cosine sum of a position with itself rounds above 1.
-  const Case cases[] = {{13.375L, 51.5208333L}, {0.0L, 0.0L}, {-179.9583333L, -89.9791667L},
-                        {45.0L, -88.95654L}, {179.9583333L, 89.9791667L}};
+  const Case cases[] = {{13.375L, 51.5208333L},
+                        {0.0L, 0.0L},
+                        {-179.9583333L, -89.9791667L},
+                        {45.0L, -88.95654L},
+                        {179.9583333L, 89.9791667L}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<double>(c.lat));
     Program p;

@@ -36,6 +36,7 @@ struct Case {
 };
 
 TEST(KeyDecoder, Table) {
+  // clang-format off
   const Case cases[] = {
       // Ordinary bytes, Return and Backspace variants.
       {"a", false, "", {K('a')}},
@@ -117,14 +118,15 @@ TEST(KeyDecoder, Table) {
       {"\xc0\x80", false, "", {K('?'), K('?')}},  // an overlong NUL
       {"\x1b\xc3\xa4x", false, "", {K('x')}},     // Alt-ä
   };
+  // clang-format on
   for (const Case& c : cases) {
     KeyDecoder d;
     for (char ch : c.bytes) d.feed(static_cast<std::uint8_t>(ch));
     if (c.then_timeout) d.timeout();
     for (char ch : c.after) d.feed(static_cast<std::uint8_t>(ch));
-    EXPECT_EQ(show(drain(d)), show(c.want)) << "bytes: " << ::testing::PrintToString(c.bytes)
-                                            << (c.then_timeout ? " +timeout " : " ")
-                                            << ::testing::PrintToString(c.after);
+    EXPECT_EQ(show(drain(d)), show(c.want))
+        << "bytes: " << ::testing::PrintToString(c.bytes) << (c.then_timeout ? " +timeout " : " ")
+        << ::testing::PrintToString(c.after);
   }
 }
 
@@ -147,7 +149,8 @@ TEST(KeyDecoder, IncompleteOnlyWhileASequenceIsUnderWay) {
 // Every prefix of a key sequence, cut off by the timeout, yields no ordinary
 // byte (nothing of it can act as a typed key) and leaves the decoder ready.
 TEST(KeyDecoder, CutShortSequencesLeakNoBytes) {
-  for (std::string seq : {"\x1b[1;5A", "\x1b[15~", "\x1b\x1b[B", "\x1bOP", "\x1b[[C", "\x1b[1;3B"}) {
+  for (std::string seq :
+       {"\x1b[1;5A", "\x1b[15~", "\x1b\x1b[B", "\x1bOP", "\x1b[[C", "\x1b[1;3B"}) {
     for (std::size_t n = 2; n < seq.size(); ++n) {
       KeyDecoder d;
       for (std::size_t i = 0; i < n; ++i) d.feed(static_cast<std::uint8_t>(seq[i]));
@@ -158,8 +161,8 @@ TEST(KeyDecoder, CutShortSequencesLeakNoBytes) {
       EXPECT_EQ(show({keys.back()}), show({K('q')})) << ::testing::PrintToString(seq.substr(0, n));
       keys.pop_back();
       for (const PcKey& k : keys)
-        EXPECT_TRUE(k.first == 0 || k.first == kEsc) << ::testing::PrintToString(seq.substr(0, n))
-                                                     << " gave " << show(keys);
+        EXPECT_TRUE(k.first == 0 || k.first == kEsc)
+            << ::testing::PrintToString(seq.substr(0, n)) << " gave " << show(keys);
     }
   }
 }

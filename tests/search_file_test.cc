@@ -42,8 +42,7 @@ std::vector<FileCase> file_cases() {
       {"a header without its line end", std::string("Liste TX:\r"), kLocators, "", "", "JN59NM"},
       // The last record counts without its line end; a shorter one does not.
       {"the last record without line end", kHeader + kFar + unended, kTextHit, "", "", "JO61UB"},
-      {"a shorter remainder", kHeader + kFar + unended.substr(0, 72), kLocators, "", "",
-       "JN59NM"},
+      {"a shorter remainder", kHeader + kFar + unended.substr(0, 72), kLocators, "", "", "JN59NM"},
   };
 }
 
@@ -66,7 +65,8 @@ TEST(StationFile, BothSearchesReadTheFileAlike) {
       const std::uint8_t want =
           c.result == kTextHit && radius ? std::uint8_t{kRadiusHit} : c.result;
       EXPECT_EQ(got, want);
-      EXPECT_EQ(f.p.con.waits(), std::vector<unsigned>(want == kTextHit || want == kRadiusHit ? 0 : 1, 5000));
+      EXPECT_EQ(f.p.con.waits(),
+                std::vector<unsigned>(want == kTextHit || want == kRadiusHit ? 0 : 1, 5000));
       if (!c.row6.empty()) {
         EXPECT_EQ(f.p.row(5), pad(c.row5, 80));
         EXPECT_EQ(f.p.row(6), pad(c.row6, 80));
@@ -99,8 +99,8 @@ TEST(StationFile, DigipeatersComeFromDigiDat) {
     EXPECT_EQ(f.p.run_keys(), key == kF2 ? kTextHit : kRadiusHit);
     EXPECT_EQ(std::string(f.p.app.floc), "JO61UB");
     const std::string title = key == kF2 ? f.p.row(16, 34, 12) : f.p.row(16, 15, 50);
-    EXPECT_EQ(title, key == kF2 ? " DIGI-SUCHE "
-                                : " 150KM-UMKREIS-DIGI-SUCHE VOM EIGENEN LOCATOR AUS ");
+    EXPECT_EQ(title,
+              key == kF2 ? " DIGI-SUCHE " : " 150KM-UMKREIS-DIGI-SUCHE VOM EIGENEN LOCATOR AUS ");
   }
 }
 

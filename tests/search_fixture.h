@@ -25,8 +25,10 @@ inline std::string record(std::string_view utf8) {
 // A record with the fields in their columns: locator 0-5, place 7-34,
 // call 36-44, channel 46-50, the rest from 53.
 inline std::string station(std::string_view loc, std::string_view place, std::string_view call,
-                           std::string_view channel, std::string_view rest = "FM  C4F QX1AB  S01 1") {
-  std::string r = pad(loc, 7) + pad(place, 29) + pad(call, 10) + pad(channel, 7) + std::string(rest);
+                           std::string_view channel,
+                           std::string_view rest = "FM  C4F QX1AB  S01 1") {
+  std::string r =
+      pad(loc, 7) + pad(place, 29) + pad(call, 10) + pad(channel, 7) + std::string(rest);
   return record(r);
 }
 

@@ -41,8 +41,8 @@ std::string shown(std::string_view name, std::string_view rx, std::string_view t
 }
 const std::string kEndText = "Das Ende des Such-Files ist erreicht! Nach 5 sec. geht es weiter!";
 // The station text after the locator, with the channel "AB12" in its column.
-const std::string kOrt =
-    " " + pad("Musterstadt Sendeturm", 29) + pad("QQ0ABC", 10) + pad("ab12", 7) + "FM  C4F QX1AB  S01 1";
+const std::string kOrt = " " + pad("Musterstadt Sendeturm", 29) + pad("QQ0ABC", 10) +
+                         pad("ab12", 7) + "FM  C4F QX1AB  S01 1";
 
 Row closed_corners() { return Row().put(1, 'e', "╚").put(80, 'e', "╝"); }
 Row yellow_blanks() { return Row().put(1, 'e', kBlanks80); }
@@ -94,73 +94,105 @@ std::vector<PanelCase> panel_cases() {
   const Row erased_text_title = Row().put(30, 'e', doubles(24));
   const Row border = closed_corners().put(5, 'e', doubles(72));
 
-  cases.push_back({"1 normal entry", none, 1,
+  cases.push_back({"1 normal entry",
+                   none,
+                   1,
                    {erased_text_title,
                     Row().put(5, 'f',
                               "Normale Locator / Grad - Eingabe! Kein besonderer Ort ausgewählt!"
                               "       "),
                     closed_corners(), yellow_blanks(), yellow_blanks()}});
-  cases.push_back({"2 message line cleared", none, 2,
+  cases.push_back({"2 message line cleared",
+                   none,
+                   2,
                    {Row(), Row().put(5, 'f', std::string(75, ' ')), Row(), Row(), Row()}});
   {
     auto box = channel_box(Row());
-    cases.push_back({"3 station text and channel box", with(1), 3,
+    cases.push_back({"3 station text and channel box",
+                     with(1),
+                     3,
                      {Row(), Row().put(5, 'a', "  ").put(7, 'f', kOrt), box[0], box[1], box[2]}});
   }
-  cases.push_back({"4 relais title and labels", with(1), 4,
+  cases.push_back({"4 relais title and labels",
+                   with(1),
+                   4,
                    {Row().put(32, 'b', " RELAIS-SUCHE "), Row(), labels(), Row(), Row()},
                    kLightRed});
-  cases.push_back({"4 digi title", with(2), 4,
+  cases.push_back({"4 digi title",
+                   with(2),
+                   4,
                    {Row().put(34, 'b', " DIGI-SUCHE "), Row(), labels(), Row(), Row()},
                    kLightRed});
-  cases.push_back({"4 no title in a radius search", with(4), 4,
-                   {Row(), Row(), labels(), Row(), Row()}, kLightRed});
-  cases.push_back({"5 border after a text search", none, 5,
+  cases.push_back({"4 no title in a radius search",
+                   with(4),
+                   4,
+                   {Row(), Row(), labels(), Row(), Row()},
+                   kLightRed});
+  cases.push_back({"5 border after a text search",
+                   none,
+                   5,
                    {erased_text_title, Row(), border, yellow_blanks(), yellow_blanks()}});
-  cases.push_back({"6 text prompt", with(2), 6,
-                   {Row().put(34, 'b', " DIGI-SUCHE "),
-                    Row().put(5, 'a', "Zu suchenden Text eingeben (min. 2Zeich.) ==> "), Row(),
-                    Row(), Row()}});
-  cases.push_back({"7 end of a text search", none, 7,
+  cases.push_back(
+      {"6 text prompt",
+       with(2),
+       6,
+       {Row().put(34, 'b', " DIGI-SUCHE "),
+        Row().put(5, 'a', "Zu suchenden Text eingeben (min. 2Zeich.) ==> "), Row(), Row(), Row()}});
+  cases.push_back({"7 end of a text search",
+                   none,
+                   7,
                    {erased_text_title, Row().put(5, 'f', kEndText), closed_corners(),
                     yellow_blanks(), yellow_blanks()}});
-  cases.push_back({"8 text search running", with(1), 8,
-                   {Row().put(32, 'b', " RELAIS-SUCHE "),
-                    Row().put(5, 'f', "ES DAUERT ETWAS, ES SUCHT NACH ==> ").put(40, 'c', "musterstadt"),
-                    border, yellow_blanks(), yellow_blanks()}});
+  cases.push_back(
+      {"8 text search running",
+       with(1),
+       8,
+       {Row().put(32, 'b', " RELAIS-SUCHE "),
+        Row().put(5, 'f', "ES DAUERT ETWAS, ES SUCHT NACH ==> ").put(40, 'c', "musterstadt"),
+        border, yellow_blanks(), yellow_blanks()}});
   {
     auto box = channel_box(labels());
-    cases.push_back(
-        {"9 radius title, labels, station, box", with(4), 9,
-         {Row().put(13, 'b', " 150KM-UMKREIS-RELAIS-SUCHE VOM EIGENEN LOCATOR AUS "),
-          Row().put(5, 'a', "  ").put(7, 'f', kOrt), box[0], box[1], box[2]}});
-    cases.push_back(
-        {"9 digi title with a two-digit radius", with(5, 10), 9,
-         {Row().put(15, 'b', "  10KM-UMKREIS-DIGI-SUCHE VOM EIGENEN LOCATOR AUS "),
-          Row().put(5, 'a', "  ").put(7, 'f', kOrt), box[0], box[1], box[2]}});
+    cases.push_back({"9 radius title, labels, station, box",
+                     with(4),
+                     9,
+                     {Row().put(13, 'b', " 150KM-UMKREIS-RELAIS-SUCHE VOM EIGENEN LOCATOR AUS "),
+                      Row().put(5, 'a', "  ").put(7, 'f', kOrt), box[0], box[1], box[2]}});
+    cases.push_back({"9 digi title with a two-digit radius",
+                     with(5, 10),
+                     9,
+                     {Row().put(15, 'b', "  10KM-UMKREIS-DIGI-SUCHE VOM EIGENEN LOCATOR AUS "),
+                      Row().put(5, 'a', "  ").put(7, 'f', kOrt), box[0], box[1], box[2]}});
   }
-  cases.push_back({"10 end of a radius search", none, 10,
+  cases.push_back({"10 end of a radius search",
+                   none,
+                   10,
                    {Row().put(12, 'e', doubles(57)), Row().put(5, 'f', kEndText), border,
                     yellow_blanks(), yellow_blanks()}});
-  cases.push_back({"11 radius search running", with(4, 155), 11,
+  cases.push_back({"11 radius search running",
+                   with(4, 155),
+                   11,
                    {Row(), Row().put(5, 'f', "ES DAUERT ETWAS. ES SUCHT IM 155 KM UMKREIS ! "),
                     border, yellow_blanks(), yellow_blanks()}});
-  cases.push_back({"12 radius prompt", with(4, 250), 12,
+  cases.push_back({"12 radius prompt",
+                   with(4, 250),
+                   12,
                    {Row().put(14, 'b', " KM-UMKREIS-RELAIS-SUCHE VOM EIGENEN LOCATOR AUS "),
                     Row()
                         .put(5, 'a', "Ändern mit ↑↓ // Suchbeginn mit Return // ")
                         .put(47, 'c', "fuer den UMKREIS von ")
                         .put(68, 'f', "250 KM"),
                     border, yellow_blanks(), yellow_blanks()}});
-  cases.push_back({"12 digi prompt, radius three wide", with(5, 10), 12,
+  cases.push_back({"12 digi prompt, radius three wide",
+                   with(5, 10),
+                   12,
                    {Row().put(16, 'b', " KM-UMKREIS-DIGI-SUCHE VOM EIGENEN LOCATOR AUS "),
                     Row()
                         .put(5, 'a', "Ändern mit ↑↓ // Suchbeginn mit Return // ")
                         .put(47, 'c', "fuer den UMKREIS von ")
                         .put(68, 'f', " 10 KM"),
                     border, yellow_blanks(), yellow_blanks()}});
-  cases.push_back({"13 draws nothing", with(1), 13, {Row(), Row(), Row(), Row(), Row()},
-                   kLightGrey});
+  cases.push_back(
+      {"13 draws nothing", with(1), 13, {Row(), Row(), Row(), Row(), Row()}, kLightGrey});
   return cases;
 }
 
@@ -205,8 +237,7 @@ TEST(ChannelLookup, FindsTheFirstLineHoldingTheChannelName) {
        shown("R3X", "145.0875", "145.6875")},
       {"a blank channel finds five blanks in a row", "     ", packed + r3xa,
        shown("R3XA", "145.1000", "145.7000")},
-      {"the last line with its line end", "R3X  ", r3 + r3x,
-       shown("R3X", "145.0875", "145.6875")},
+      {"the last line with its line end", "R3X  ", r3 + r3x, shown("R3X", "145.0875", "145.6875")},
       {"the last line without its line end", "R3X  ", r3 + r3x.substr(0, 49),
        shown("R3X", "145.0875", "145.6875")},
       {"a shorter remainder is no line", "R3X  ", r3 + r3x.substr(0, 48), ""},
@@ -258,8 +289,8 @@ TEST(ChannelLookup, FaultyOrMissingTableShowsTheNoFrequencyBox) {
     EXPECT_EQ(f.p.row(18, 1, 1), "╠");
     EXPECT_EQ(f.p.row(18, 80, 1), "╣");
     EXPECT_EQ(f.p.row(19), "║      " + pad(kNoFrequency, 72) + "║");
-    EXPECT_EQ(f.p.colours(19), "e" + std::string(6, 'e') + std::string(53, 'f') +
-                                   std::string(19, 'e') + "e");
+    EXPECT_EQ(f.p.colours(19),
+              "e" + std::string(6, 'e') + std::string(53, 'f') + std::string(19, 'e') + "e");
     EXPECT_EQ(f.p.row(20), "╚" + doubles(78) + "╝");
   }
 }

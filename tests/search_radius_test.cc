@@ -100,11 +100,11 @@ TEST(RadiusPrompt, ShowsTheRadiusAndRefusesOtherKeys) {
 }
 
 std::string stations() {
-  return kHeader + station("JN58TD", "Muenchen", "QQ0MUC", "AB12") +    // about 420 km
-         station("JO61UB", "Dresden", "QQ0DRS", "AB12") +               // about 55 km
-         station("JO62QM", "Berlin", "QQ0BLN", "R3X") +                 // about 110 km
-         station("JO40HC", "Frankfurt", "QQ0FFM", "R3X") +              // about 400 km
-         station("JO71GE", "Goerlitz", "QX0GR", "R3X");                 // about 115 km
+  return kHeader + station("JN58TD", "Muenchen", "QQ0MUC", "AB12") +  // about 420 km
+         station("JO61UB", "Dresden", "QQ0DRS", "AB12") +             // about 55 km
+         station("JO62QM", "Berlin", "QQ0BLN", "R3X") +               // about 110 km
+         station("JO40HC", "Frankfurt", "QQ0FFM", "R3X") +            // about 400 km
+         station("JO71GE", "Goerlitz", "QX0GR", "R3X");               // about 115 km
 }
 
 TEST(RadiusSearch, FindsTheStationsInsideOneAfterTheOther) {
@@ -203,13 +203,21 @@ TEST(RadiusSearch, TheCircumferenceInForceDecidesOnEveryStep) {
   const std::string file = kHeader + station("JO61UB", "Dresden", "QQ0DRS", "AB12") +
                            station("JO62QM", "Berlin", "QQ0BLN", "R3X");
   for (const bool larger : {false, true}) {
-    SCOPED_TRACE(larger ? "a larger earth" : "unchanged");
+    SCOPED_TRACE(larger ? "one km more with Alt-Up" : "unchanged");
     RadiusSearch r(file);
     r.p.app.umk = distance_to("JO62QM");
     r.p.con.ext(kF4);
     r.p.con.key(kReturn);
     ASSERT_EQ(r.p.run_keys(), kRadiusHit);
-    if (larger) r.p.app.U = 40078.0f;
+    const std::string title = r.p.row(16);
+    if (larger) {
+      r.p.con.ext(kAltUp);
+      EXPECT_EQ(r.p.run_keys(), kTextHit);  // the station drawn again, the search goes on
+      EXPECT_EQ(r.p.app.U, 40030.0f);
+      EXPECT_EQ(r.p.row(16), title);
+      EXPECT_EQ(r.p.row(17, 7, 9), " Dresden ");
+      EXPECT_EQ(r.p.row(19, 8, 4), "AB12");
+    }
     EXPECT_EQ(r.key(kReturn), larger ? kLocators : kRadiusHit);
   }
 }

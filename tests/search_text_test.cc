@@ -67,21 +67,40 @@ struct InputCase {
 // the screen where the program wants the next key.
 TEST(TextSearchInput, AcceptsLettersDigitsBlankAndRepairsTheEcho) {
   const InputCase cases[] = {
-      {"letters, digits and blank, case kept", [](TestConsole& c) { c.type("Ab 9z"); }, "Ab 9z",
-       56, 0},
+      {"letters, digits and blank, case kept", [](TestConsole& c) { c.type("Ab 9z"); }, "Ab 9z", 56,
+       0},
       {"backspace removes the last character",
-       [](TestConsole& c) { c.type("abc"); c.key(kBackspace); }, "ab", 53, 0},
+       [](TestConsole& c) {
+         c.type("abc");
+         c.key(kBackspace);
+       },
+       "ab", 53, 0},
       {"backspace with nothing typed", [](TestConsole& c) { c.key(kBackspace); }, "", 51, 0},
       {"backspace down to nothing and once more",
-       [](TestConsole& c) { c.type("a"); c.key(kBackspace); c.key(kBackspace); }, "", 51, 0},
+       [](TestConsole& c) {
+         c.type("a");
+         c.key(kBackspace);
+         c.key(kBackspace);
+       },
+       "", 51, 0},
       {"a refused key is blanked again", [](TestConsole& c) { c.type("ab!"); }, "ab", 53, 8},
       {"a control byte is blanked again", [](TestConsole& c) { c.type("a\x07"); }, "a", 52, 8},
       {"Return after one character", [](TestConsole& c) { c.type("a\r"); }, "a", 52, 8},
       {"Return with nothing typed", [](TestConsole& c) { c.key(kReturn); }, "", 51, 8},
       // A function key: the zero byte is refused, and so is F1's scan code ';'.
-      {"a function key", [](TestConsole& c) { c.type("a"); c.ext(kF1); }, "a", 52, 16},
+      {"a function key",
+       [](TestConsole& c) {
+         c.type("a");
+         c.ext(kF1);
+       },
+       "a", 52, 16},
       // A cursor key: the zero byte is refused, Up's scan code is an "H".
-      {"a cursor key", [](TestConsole& c) { c.type("a"); c.ext(kUp); }, "aH", 53, 8},
+      {"a cursor key",
+       [](TestConsole& c) {
+         c.type("a");
+         c.ext(kUp);
+       },
+       "aH", 53, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,12 +135,11 @@ TEST(TextSearch, MatchesAnywhereInTheRecordWhateverTheCase) {
     const char* text;
     const char* floc;  // the first record found
   } cases[] = {
-      {"jo61", "JO61UA"},      // the locator column, typed in small letters
-      {"DRESDEN", "JO61UA"},   // capitals against mixed case
-      {"dresden", "JO61UA"},
-      {"sendeturm", "JO62QM"}, {"QX0", "JO61VB"},  // the call column
-      {"AB14", "JN59NM"},      // the channel column of the last record
-      {"1 1", "JO62QM"},       // across columns, blanks included
+      {"jo61", "JO61UA"},     // the locator column, typed in small letters
+      {"DRESDEN", "JO61UA"},  // capitals against mixed case
+      {"dresden", "JO61UA"}, {"sendeturm", "JO62QM"}, {"QX0", "JO61VB"},  // the call column
+      {"AB14", "JN59NM"},  // the channel column of the last record
+      {"1 1", "JO62QM"},   // across columns, blanks included
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -12,6 +12,7 @@ constexpr std::uint8_t kEscByte = 0x1B;
 
 // The keys that terminals send as sequences, with their PC scan codes alone
 // and with Shift, Ctrl and Alt (0: the PC keyboard has no such key).
+// clang-format off
 enum Named : int {
   kKeyUp, kKeyDown, kKeyRight, kKeyLeft, kKeyHome, kKeyEnd, kKeyPgUp, kKeyPgDn, kKeyIns,
   kKeyDel, kKeyF1, kKeyF2, kKeyF3, kKeyF4, kKeyF5, kKeyF6, kKeyF7, kKeyF8, kKeyF9, kKeyF10,
@@ -47,6 +48,7 @@ constexpr std::array<Codes, kNamedCount> kCodes = {{
     {133, 135, 137, 139}, // F11
     {134, 136, 138, 140}, // F12
 }};
+// clang-format on
 
 constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
 
@@ -83,14 +85,24 @@ int letter_key(std::uint8_t f) {
 // The key of ESC [ n ~ (xterm, VT220, rxvt and the Linux console).
 int tilde_key(int n) {
   switch (n) {
-    case 1: case 7: return kKeyHome;
+    case 1:
+    case 7: return kKeyHome;
     case 2: return kKeyIns;
     case 3: return kKeyDel;
-    case 4: case 8: return kKeyEnd;
+    case 4:
+    case 8: return kKeyEnd;
     case 5: return kKeyPgUp;
     case 6: return kKeyPgDn;
-    case 11: case 12: case 13: case 14: case 15: return kKeyF1 + (n - 11);
-    case 17: case 18: case 19: case 20: case 21: return kKeyF6 + (n - 17);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return kKeyF1 + (n - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return kKeyF6 + (n - 17);
     case 23: return kKeyF11;
     case 24: return kKeyF12;
     default: return kNoKey;
@@ -118,9 +130,11 @@ std::uint8_t alt_scan(std::uint8_t b) {
     case ',': return 51;
     case '.': return 52;
     case '/': return 53;
-    case '\r': case '\n': return 28;  // Alt-Return
-    case 0x7F: case 0x08: return 14;  // Alt-Backspace
-    case '\t': return 165;            // Alt-Tab
+    case '\r':
+    case '\n': return 28;  // Alt-Return
+    case 0x7F:
+    case 0x08: return 14;   // Alt-Backspace
+    case '\t': return 165;  // Alt-Tab
     default: return 0;
   }
 }
@@ -230,9 +244,7 @@ void KeyDecoder::finish_utf8() {
 
 void KeyDecoder::feed(std::uint8_t b) {
   switch (state_) {
-    case State::kGround:
-      ground_byte(b);
-      return;
+    case State::kGround: ground_byte(b); return;
 
     case State::kEsc:
       if (b == kEscByte)
@@ -307,11 +319,8 @@ void KeyDecoder::feed(std::uint8_t b) {
 
 void KeyDecoder::timeout() {
   switch (state_) {
-    case State::kGround:
-      return;
-    case State::kEsc:
-      emit(kEscByte);
-      break;
+    case State::kGround: return;
+    case State::kEsc: emit(kEscByte); break;
     case State::kEscEsc:
       emit(kEscByte);
       emit(kEscByte);
@@ -319,10 +328,10 @@ void KeyDecoder::timeout() {
     case State::kCsi:
     case State::kSs3:
       // ESC [ or ESC O and nothing more: Alt with that key.
-      if (!alt_ && params_.empty() && !overlong_) emit_scan(alt_scan(state_ == State::kCsi ? '[' : 'O'));
+      if (!alt_ && params_.empty() && !overlong_)
+        emit_scan(alt_scan(state_ == State::kCsi ? '[' : 'O'));
       break;
-    case State::kLinuxF:
-      break;
+    case State::kLinuxF: break;
     case State::kUtf8:
       state_ = State::kGround;
       finish_utf8();

@@ -61,13 +61,13 @@ class KeyDecoder {
 
   std::deque<PcKey> out_;
   State state_ = State::kGround;
-  bool alt_ = false;        // the sequence under way had an ESC prefix
-  std::string params_;      // parameter bytes of the sequence under way
-  bool overlong_ = false;   // more parameter bytes than any known key has
-  char32_t code_ = 0;       // UTF-8: the code point so far
-  int need_ = 0;            // UTF-8: continuation bytes still to come
-  int length_ = 0;          // UTF-8: bytes of the whole character
-  bool swallow_ = false;    // UTF-8: the character had an ESC prefix
+  bool alt_ = false;       // the sequence under way had an ESC prefix
+  std::string params_;     // parameter bytes of the sequence under way
+  bool overlong_ = false;  // more parameter bytes than any known key has
+  char32_t code_ = 0;      // UTF-8: the code point so far
+  int need_ = 0;           // UTF-8: continuation bytes still to come
+  int length_ = 0;         // UTF-8: bytes of the whole character
+  bool swallow_ = false;   // UTF-8: the character had an ESC prefix
 };
 
 }  // namespace qth

@@ -11,6 +11,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -24,7 +25,6 @@
 #include <cstring>
 #include <exception>
 #include <string>
-#include <strings.h>
 
 #include "console/cp437.h"
 #include "console/key_decoder.h"
@@ -311,10 +311,10 @@ bool TerminalConsole::open(std::string& error) {
   cbreak();
   noecho();
   nonl();
-  meta(stdscr, TRUE);        // eight-bit input: UTF-8 arrives whole
-  keypad(stdscr, FALSE);     // the key bytes are decoded by KeyDecoder
+  meta(stdscr, TRUE);     // eight-bit input: UTF-8 arrives whole
+  keypad(stdscr, FALSE);  // the key bytes are decoded by KeyDecoder
   intrflush(stdscr, FALSE);
-  typeahead(-1);             // never cut a screen update short for waiting keys
+  typeahead(-1);  // never cut a screen update short for waiting keys
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
 

@@ -1,8 +1,9 @@
 // Locator characters to degrees, and gradber.
+#include "geo/locator.h"
+
 #include <cstdint>
 
 #include "geo/geo.h"
-#include "geo/locator.h"
 
 namespace qth {
 

@@ -9,16 +9,18 @@ namespace qth {
 // Sub-square centre offsets in degrees, held in single precision as the
 // seven-decimal constants they were always written as; entry 24 is the upper
 // edge of the square, used by the nearest-centre search.
+// clang-format off
 inline constexpr float kLonCentre[25] = {
-    0.0416667f, 0.125f,     0.2083333f, 0.2916667f, 0.375f,     0.4583333f, 0.5416667f,
-    0.625f,     0.7083333f, 0.7916667f, 0.875f,     0.9583333f, 1.0416667f, 1.125f,
-    1.2083333f, 1.2916667f, 1.375f,     1.4583333f, 1.5416667f, 1.625f,     1.7083333f,
-    1.7916667f, 1.875f,     1.9583333f, 2.0f};
+    0.0416667f, 0.125f,     0.2083333f, 0.2916667f, 0.375f,     0.4583333f, 0.5416667f, 0.625f,
+    0.7083333f, 0.7916667f, 0.875f,     0.9583333f, 1.0416667f, 1.125f,     1.2083333f, 1.2916667f,
+    1.375f,     1.4583333f, 1.5416667f, 1.625f,     1.7083333f, 1.7916667f, 1.875f,     1.9583333f,
+    2.0f};
 inline constexpr float kLatCentre[25] = {
-    0.0208333f, 0.0625f,    0.1041667f, 0.1458333f, 0.1875f,    0.2291667f, 0.2708333f,
-    0.3125f,    0.3541667f, 0.3958333f, 0.4375f,    0.4791667f, 0.5208333f, 0.5625f,
-    0.6041667f, 0.6458333f, 0.6875f,    0.7291667f, 0.7708333f, 0.8125f,    0.8541667f,
-    0.8958333f, 0.9375f,    0.9791667f, 1.0f};
+    0.0208333f, 0.0625f,    0.1041667f, 0.1458333f, 0.1875f,    0.2291667f, 0.2708333f, 0.3125f,
+    0.3541667f, 0.3958333f, 0.4375f,    0.4791667f, 0.5208333f, 0.5625f,    0.6041667f, 0.6458333f,
+    0.6875f,    0.7291667f, 0.7708333f, 0.8125f,    0.8541667f, 0.8958333f, 0.9375f,    0.9791667f,
+    1.0f};
+// clang-format on
 
 // Centre of the sub-square named by the six characters of loc: longitude
 // and latitude in degrees, east and north positive. A character outside its

@@ -16,7 +16,8 @@ struct Range {
 };
 
 // Characters allowed at each locator position (screen columns 22-27).
-constexpr Range kRange[6] = {{'A', 'R'}, {'A', 'R'}, {'0', '9'}, {'0', '9'}, {'A', 'X'}, {'A', 'X'}};
+constexpr Range kRange[6] = {{'A', 'R'}, {'A', 'R'}, {'0', '9'},
+                             {'0', '9'}, {'A', 'X'}, {'A', 'X'}};
 
 // Locator position under the cursor, or -1 when it is on none.
 int position(const App& a) { return a.cx >= 22 && a.cx <= 27 ? a.cx - 22 : -1; }

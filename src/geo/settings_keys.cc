@@ -36,8 +36,7 @@ std::uint8_t settings_key(App& a, std::uint8_t scan) {
       a.con.textcolor(kWhite);
       break;
     }
-    default:
-      return kNothing;
+    default: return kNothing;
   }
   cursor_to_foreign_locator(a);
   return result;

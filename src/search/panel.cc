@@ -94,12 +94,8 @@ void stanz(App& a, std::uint8_t x) {
       put(c, 5, 17, kWhite,
           "Normale Locator / Grad - Eingabe! Kein besonderer Ort ausgewählt!       "_cp);
       break;
-    case 2:
-      put(c, 5, 17, kWhite, std::string(75, ' '));
-      break;
-    case 3:
-      station_line(a);
-      break;
+    case 2: put(c, 5, 17, kWhite, std::string(75, ' ')); break;
+    case 3: station_line(a); break;
     case 4:
       text_title(a);
       column_labels(c);
@@ -156,8 +152,7 @@ void stanz(App& a, std::uint8_t x) {
       close_frame(c);
       border_line(c);
       break;
-    default:
-      return;
+    default: return;
   }
   c.textcolor(kWhite);
 }

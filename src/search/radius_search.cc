@@ -56,8 +56,7 @@ bool valid_locator(const char* loc) {
 
 std::uint8_t step(App& a) {
   switch (ausl1(a)) {
-    case 0:
-      return kRadiusHit;
+    case 0: return kRadiusHit;
     case 2:
       a.ausw = 0;
       stanz(a, 2);

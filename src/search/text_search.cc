@@ -54,9 +54,13 @@ void read_search_text(App& a) {
   }
 }
 
+// Without a branch per byte: records mix the cases at random, and a
+// mispredicted branch per character would dominate a search step.
 void lower_case(char* s, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (s[i] >= 'A' && s[i] <= 'Z') s[i] = static_cast<char>(s[i] - 'A' + 'a');
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    s[i] = static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 32 : 0));
+  }
 }
 
 void end_of_file(App& a) {
@@ -72,11 +76,8 @@ void end_of_file(App& a) {
 // The result code of a text-search step.
 std::uint8_t step(App& a) {
   switch (ausl(a)) {
-    case 0:
-      return kTextHit;
-    case 2:
-      end_of_file(a);
-      return kLocators;
+    case 0: return kTextHit;
+    case 2: end_of_file(a); return kLocators;
     default:
       a.station.close();
       a.ausw = 0;
