@@ -204,9 +204,11 @@ TEST(SettingsKeys, CircumferenceLimitsAndZoneTexts) {
       {40029.0f, kAltDown, 200, "39940 Km ca. Pol   Breite60°-90°"},
       {40077.0f, kAltUp, 1, "40078 Km ca. Äqua. Breite 0°-30°"},
       {40077.0f, kAltUp, 2, "40078 Km ca. Äqua. Breite 0°-30°"},
-      // A circumference from a damaged file comes back into range at once.
-      {0.0f, kAltUp, 1, "39940 Km ca. Pol   Breite60°-90°"},
-      {1e9f, kAltDown, 1, "40078 Km ca. Äqua. Breite 0°-30°"},
+      // A circumference from a damaged file: each key applies the limit of
+      // its own direction only.
+      {0.0f, kAltUp, 1, "    1 Km ca. Pol   Breite60°-90°"},
+      {0.0f, kAltDown, 1, "39940 Km ca. Pol   Breite60°-90°"},
+      {1e9f, kAltUp, 1, "40078 Km ca. Äqua. Breite 0°-30°"},
       {std::numeric_limits<float>::quiet_NaN(), kAltUp, 1, "40078 Km ca. Äqua. Breite 0°-30°"},
   };
   for (const auto& c : cases) {

@@ -26,11 +26,11 @@ std::uint8_t settings_key(App& a, std::uint8_t scan) {
     }
     case kAltUp:
     case kAltDown: {
+      // Each key applies the limit of its own direction; a NaN from a
+      // damaged configuration file counts as beyond that limit.
       float u = a.U + (scan == kAltUp ? 1.0f : -1.0f);
-      // Both limits on every key, so a value from a damaged configuration
-      // file (even NaN) comes back into range at the first press.
-      if (!(u < kMaxCircumference)) u = kMaxCircumference;
-      if (u < kMinCircumference) u = kMinCircumference;
+      if (scan == kAltUp && !(u < kMaxCircumference)) u = kMaxCircumference;
+      if (scan == kAltDown && !(u > kMinCircumference)) u = kMinCircumference;
       a.U = u;
       show_circumference(a);
       a.con.textcolor(kWhite);

@@ -160,6 +160,82 @@ e2e_expect_restored() {
   fi
 }
 
+# e2e_end_session: closes the pane of a run that has ended, so that
+# e2e_start can begin the next run.
+e2e_end_session() {
+  tmux -L "$E2E_SOCKET" kill-session -t "$E2E_SESSION" 2>/dev/null || true
+  rm -f "$E2E_DIR/exit"
+}
+
+# e2e_gone PID [SECONDS]: waits until process PID has ended.
+e2e_gone() {
+  local limit=${2:-5} start=$SECONDS
+  while ((SECONDS - start < limit)); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.02
+  done
+  echo "process $1 still runs" >&2
+  return 1
+}
+
+# e2e_cfg_hex OFFSET COUNT: COUNT bytes of the program's qthcalc.cfg from
+# OFFSET, as hex pairs separated by blanks.
+e2e_cfg_hex() {
+  local bytes
+  bytes=$(od -An -tx1 -v -j "$1" -N "$2" "$E2E_APPDIR/qthcalc.cfg" 2>/dev/null) || true
+  echo $bytes
+}
+
+# e2e_hex TEXT: the bytes of TEXT as hex pairs, in the form of e2e_cfg_hex.
+e2e_hex() {
+  local bytes
+  bytes=$(printf '%s' "$1" | od -An -tx1 -v)
+  echo $bytes
+}
+
+# e2e_expect_cfg OFFSET HEX...: the saved settings hold these bytes at OFFSET.
+e2e_expect_cfg() {
+  local offset=$1 want got
+  shift
+  want=$(echo "$@")
+  got=$(e2e_cfg_hex "$offset" $(wc -w <<<"$want"))
+  if [[ $got != "$want" ]]; then
+    echo "qthcalc.cfg from byte $offset differs:" >&2
+    echo "  expected: [$want]" >&2
+    echo "  got:      [$got]" >&2
+    E2E_FAILED=1
+  fi
+}
+
+# e2e_busy SCREEN: SCREEN shows a passing state: a message at column 40 of
+# row 24, a search at work or the end-of-file notice of a search.
+e2e_busy() {
+  local LC_ALL=C.UTF-8 row24
+  row24=$(sed -n 24p <<<"$1")
+  [[ -n ${row24:39} && ${row24:39} == *[![:space:]]* ]] && return 0
+  grep -qE 'ES DAUERT ETWAS|Das Ende des Such-Files' <<<"$1"
+}
+
+# e2e_settle [SECONDS]: waits until the program has worked off the keys sent:
+# screen and cursor unchanged for 200 ms and no passing state shown.
+e2e_settle() {
+  local limit=${1:-15} start=$SECONDS last="" now since
+  since=$(e2e_now_ms)
+  while ((SECONDS - start < limit)); do
+    now=$(e2e_capture 2>/dev/null && e2e_pane '#{cursor_x},#{cursor_y},#{cursor_flag}') || now=""
+    if [[ -z $now || $now != "$last" ]] || e2e_busy "$now"; then
+      last=$now
+      since=$(e2e_now_ms)
+    elif (($(e2e_now_ms) - since >= 200)); then
+      return 0
+    fi
+    sleep 0.02
+  done
+  echo "screen did not settle within $limit s" >&2
+  e2e_capture >&2 || true
+  return 1
+}
+
 e2e_fail() {
   echo "$*" >&2
   E2E_FAILED=1
