@@ -19,6 +19,8 @@
 
 namespace {
 
+using qth::operator""_cp;
+
 void require(bool ok, const char* what) {
   if (ok) return;
   std::fprintf(stderr, "channel table invariant broken: %s\n", what);

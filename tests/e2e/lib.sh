@@ -167,11 +167,13 @@ e2e_end_session() {
   rm -f "$E2E_DIR/exit"
 }
 
-# e2e_gone PID [SECONDS]: waits until process PID has ended.
+# e2e_gone PID [SECONDS]: waits until process PID has ended. A process whose
+# parent died with the terminal may stay a zombie for a while; it has ended.
 e2e_gone() {
-  local limit=${2:-5} start=$SECONDS
+  local limit=${2:-5} start=$SECONDS state
   while ((SECONDS - start < limit)); do
-    kill -0 "$1" 2>/dev/null || return 0
+    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || state=""
+    [[ -z $state || $state == Z ]] && return 0
     sleep 0.02
   done
   echo "process $1 still runs" >&2
