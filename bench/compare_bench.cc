@@ -117,8 +117,11 @@ void BM_RadiusStepVsCat(benchmark::State& state) {
     t_tool += run_tool({"cat", file.c_str()});
     t_search += s.step(true);
   }
-  state.counters["records_per_s"] = benchmark::Counter(kRecords * static_cast<double>(state.iterations()) / t_search);
+  state.counters["records_per_s"] =
+      benchmark::Counter(kRecords * static_cast<double>(state.iterations()) / t_search);
   state.counters["ratio_to_cat"] = t_search / t_tool;
+  state.counters["step_ms"] = 1e3 * t_search / static_cast<double>(state.iterations());
+  state.counters["cat_ms"] = 1e3 * t_tool / static_cast<double>(state.iterations());
 }
 
 void BM_TextStepVsGrep(benchmark::State& state) {
@@ -129,8 +132,11 @@ void BM_TextStepVsGrep(benchmark::State& state) {
     t_tool += run_tool({"grep", "-c", "-i", "-F", kNeedle, file.c_str()});
     t_search += s.step(false);
   }
-  state.counters["records_per_s"] = benchmark::Counter(kRecords * static_cast<double>(state.iterations()) / t_search);
+  state.counters["records_per_s"] =
+      benchmark::Counter(kRecords * static_cast<double>(state.iterations()) / t_search);
   state.counters["ratio_to_grep"] = t_search / t_tool;
+  state.counters["step_ms"] = 1e3 * t_search / static_cast<double>(state.iterations());
+  state.counters["grep_ms"] = 1e3 * t_tool / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_RadiusStepVsCat)->Unit(benchmark::kMillisecond)->Iterations(10);

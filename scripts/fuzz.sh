@@ -19,8 +19,10 @@ for src in "$root"/src/*/*_fuzz.cc; do
   work=$(mktemp -d)
   [[ -d $seeds ]] && cp -r "$seeds"/. "$work"/
   echo "== $name: ${seconds}s"
+  # The last status line (executions, exec/s, corpus), or what went wrong.
   if ! (cd "$work" && "$build/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=0 . 2>&1 | tail -n 3); then
+        -print_final_stats=0 . 2>&1 |
+        grep -E '^#[0-9]+[[:space:]]+DONE|^Done|ERROR|SUMMARY|invariant broken|Test unit written'); then
     status=1
   fi
   # A crash leaves crash-*/leak-*/timeout-* files in the work folder.

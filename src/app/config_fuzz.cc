@@ -5,7 +5,8 @@
 //
 // Input: a byte k; k % 16 key choices follow (15: a fixed sequence of the
 // settings keys, the Ctrl-arrows and Up on the locator instead), then up to
-// 200 bytes of the file.
+// 200 bytes of the file. The choices include whole searches over small
+// station lists, which then run with the radius and circumference read.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -35,11 +36,36 @@ void require(bool ok, const char* what) {
 
 constexpr std::size_t kMaxFile = 200;
 
+void write_file(const std::string& path, const void* bytes, std::size_t n) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  require(f != nullptr, "cannot write a file");
+  if (n != 0) std::fwrite(bytes, 1, n, f);
+  std::fclose(f);
+}
+
+std::string record(const char* text) {
+  std::string r(text);
+  r.resize(73, ' ');
+  return r + "\r\n";
+}
+
+// A directory with small station lists and a channel table, so that the
+// searches run with the values the file gave.
 const std::string& program_dir() {
   static const std::string dir = [] {
     const char* tmp = std::getenv("TMPDIR");
     std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/config-fuzz-XXXXXX";
     require(::mkdtemp(tmpl.data()) != nullptr, "no temp directory");
+    const std::string header = "Loc    QTH                          Call      Kanal TX:\r\n";
+    const std::string stations =
+        header + record("JO62QM Musterstadt Sendeturm        QQ0ABC    AB12   abc FM  QQ1XYZ") +
+        record("JO61QM Gleicher Locator             QQ0GLE    R3X") +
+        record("AA00AA Suedwestecke                 QQ0SW     R3X") +
+        record("RR99XX Nordostecke                  QQ0NO     R3X");
+    for (const char* name : {"/relais.dat", "/digi.dat"})
+      write_file(tmpl + name, stations.data(), stations.size());
+    const std::string kanal = header + "AB12              430.1250            437.7250   \r\n";
+    write_file(tmpl + "/kanal.txt", kanal.data(), kanal.size());
     return tmpl;
   }();
   return dir;
@@ -57,18 +83,32 @@ struct NoSync : qth::SaveOps {
 struct Key {
   std::uint8_t first, scan;
 };
-constexpr Key kKeys[] = {
-    {0, qth::kPgUp},      {0, qth::kPgDn},      {0, qth::kAltUp},     {0, qth::kAltDown},
-    {0, qth::kCtrlLeft},  {0, qth::kCtrlRight}, {0, qth::kCtrlUp},    {0, qth::kCtrlDown},
-    {0, qth::kUp},        {0, qth::kDown},      {0, qth::kLeft},      {0, qth::kRight},
-    {0, qth::kF4},        {qth::kReturn, 0},    {qth::kEsc, 0},       {'0', 0},
-    {'5', 0},             {'9', 0},             {'a', 0},             {'N', 0},
-    {'S', 0},             {'O', 0},             {'W', 0},             {'X', 0},
-    {' ', 0},             {qth::kBackspace, 0},
+// One choice of the input: a key, or the keys of a whole search prompt.
+struct Press {
+  Key keys[4];
+  int count = 1;
 };
-constexpr Key kFixed[] = {{0, qth::kUp},       {0, qth::kPgUp},     {0, qth::kAltUp},
-                          {0, qth::kCtrlUp},   {0, qth::kCtrlRight}, {0, qth::kCtrlDown},
-                          {0, qth::kCtrlLeft}, {0, qth::kPgDn},     {0, qth::kAltDown}};
+constexpr Press kPresses[] = {
+    {{{0, qth::kPgUp}}},     {{{0, qth::kPgDn}}},      {{{0, qth::kAltUp}}},
+    {{{0, qth::kAltDown}}},  {{{0, qth::kCtrlLeft}}},  {{{0, qth::kCtrlRight}}},
+    {{{0, qth::kCtrlUp}}},   {{{0, qth::kCtrlDown}}},  {{{0, qth::kUp}}},
+    {{{0, qth::kDown}}},     {{{0, qth::kLeft}}},      {{{0, qth::kRight}}},
+    {{{qth::kReturn, 0}}},   {{{qth::kEsc, 0}}},       {{{'0', 0}}},
+    {{{'5', 0}}},            {{{'9', 0}}},             {{{'a', 0}}},
+    {{{'N', 0}}},            {{{'S', 0}}},             {{{'O', 0}}},
+    {{{'W', 0}}},            {{{'X', 0}}},             {{{' ', 0}}},
+    {{{qth::kBackspace, 0}}}, {{{0, qth::kF3}}},
+    // The searches, with the radius as the file left it or one step changed.
+    {{{0, qth::kF4}, {qth::kReturn, 0}}, 2},
+    {{{0, qth::kF5}, {0, qth::kUp}, {qth::kReturn, 0}}, 3},
+    {{{0, qth::kF4}, {0, qth::kDown}, {qth::kReturn, 0}}, 3},
+    {{{0, qth::kF1}, {'j', 0}, {'o', 0}, {qth::kReturn, 0}}, 4},
+};
+constexpr Press kFixed[] = {{{{0, qth::kUp}}},       {{{0, qth::kPgUp}}},
+                            {{{0, qth::kAltUp}}},    {{{0, qth::kCtrlUp}}},
+                            {{{0, qth::kCtrlRight}}}, {{{0, qth::kCtrlDown}}},
+                            {{{0, qth::kCtrlLeft}}}, {{{0, qth::kPgDn}}},
+                            {{{0, qth::kAltDown}}}};
 
 // Equal values, or NaNs of the same sign.
 bool same(long double x, long double y) {
@@ -81,13 +121,6 @@ long double umk_of(const std::uint8_t* image) {
   qth::Extended80 e;
   std::memcpy(e.data(), image, e.size());
   return qth::decode_extended(e);
-}
-
-void write_file(const std::string& path, const std::uint8_t* bytes, std::size_t n) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  require(f != nullptr, "cannot write the configuration file");
-  if (n != 0) std::fwrite(bytes, 1, n, f);
-  std::fclose(f);
 }
 
 std::vector<std::uint8_t> read_file(const std::string& path) {
@@ -106,12 +139,12 @@ std::vector<std::uint8_t> read_file(const std::string& path) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::size_t at = 0;
   const int count = size == 0 ? 0 : data[at++] % 16;
-  std::vector<Key> keys;
+  std::vector<Press> presses;
   if (count == 15) {
-    keys.assign(std::begin(kFixed), std::end(kFixed));
+    presses.assign(std::begin(kFixed), std::end(kFixed));
   } else {
     for (int i = 0; i < count && at < size; ++i)
-      keys.push_back(kKeys[data[at++] % std::size(kKeys)]);
+      presses.push_back(kPresses[data[at++] % std::size(kPresses)]);
   }
   const std::size_t file_size = std::min(size - at, kMaxFile);
   const std::string path = program_dir() + "/qthcalc.cfg";
@@ -138,15 +171,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(a.stelle == static_cast<std::int8_t>(image[18]), "the decimals are not taken as stored");
   require(same(a.umk, umk_of(image + 19)), "the radius is not taken as stored");
 
-  bool running = true;
-  for (const Key& k : keys) {
-    if (k.first == 0)
-      con.ext(k.scan);
-    else
-      con.key(k.first);
-    a.bb = qth::ein(a);
-    require(con.keys_left() == 0, "a key press left a key over");
-    running = qth::act(a);
+  // Each choice through ein() and the main loop, until its keys are used:
+  // a key refused in a search leaves the rest of its prompt to the loop.
+  for (const Press& p : presses) {
+    for (int i = 0; i < p.count; ++i) {
+      if (p.keys[i].first == 0)
+        con.ext(p.keys[i].scan);
+      else
+        con.key(p.keys[i].first);
+    }
+    bool running = true;
+    while (running && con.keys_left() > 0) {
+      a.bb = qth::ein(a);
+      running = qth::act(a);
+    }
     if (!running) break;
   }
 
@@ -158,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(std::memcmp(&saved[14], &a.U, 4) == 0, "the circumference is not saved as it is");
   require(static_cast<std::int8_t>(saved[18]) == a.stelle, "the decimals are not saved");
   require(same(umk_of(&saved[19]), a.umk), "the radius does not survive the save");
-  if (keys.empty())
+  if (presses.empty())
     require(std::memcmp(saved.data(), image, 19) == 0, "a start without keys changed the values");
   ::unlink(path.c_str());
   return 0;

@@ -29,6 +29,7 @@ bool ReadFile::open(const std::string& path) {
   buf_.resize(kBufferSize);
   buf_start_ = 0;
   len_ = pos_ = 0;
+  fd_pos_ = 0;
   return true;
 }
 
@@ -38,18 +39,26 @@ void ReadFile::close() {
   size_ = 0;
   buf_start_ = 0;
   len_ = pos_ = 0;
+  fd_pos_ = 0;
+}
+
+bool ReadFile::seek_fd(std::uint64_t offset) {
+  if (offset == fd_pos_) return true;
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+  fd_pos_ = offset;
+  return true;
 }
 
 bool ReadFile::fill() {
   buf_start_ += pos_;
   len_ = pos_ = 0;
-  if (fd_ < 0) return false;
-  if (::lseek(fd_, static_cast<off_t>(buf_start_), SEEK_SET) < 0) return false;
+  if (fd_ < 0 || !seek_fd(buf_start_)) return false;
   for (;;) {
     ssize_t n = ::read(fd_, buf_.data(), buf_.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     len_ = static_cast<std::size_t>(n);
+    fd_pos_ += len_;
     return true;
   }
 }
@@ -58,6 +67,19 @@ std::size_t ReadFile::read(void* dst, std::size_t n) {
   auto* out = static_cast<unsigned char*>(dst);
   std::size_t done = 0;
   while (done < n) {
+    if (pos_ == len_ && n - done >= buf_.size() && fd_ >= 0) {
+      // A read of at least a whole buffer goes straight to the caller.
+      buf_start_ += pos_;
+      len_ = pos_ = 0;
+      if (!seek_fd(buf_start_)) break;
+      ssize_t k = ::read(fd_, out + done, n - done);
+      if (k < 0 && errno == EINTR) continue;
+      if (k <= 0) break;
+      done += static_cast<std::size_t>(k);
+      buf_start_ += static_cast<std::uint64_t>(k);
+      fd_pos_ = buf_start_;
+      continue;
+    }
     if (pos_ == len_ && !fill()) break;
     std::size_t k = std::min(n - done, len_ - pos_);
     std::memcpy(out + done, buf_.data() + pos_, k);

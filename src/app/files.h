@@ -34,6 +34,7 @@ class ReadFile {
 
  private:
   bool fill();
+  bool seek_fd(std::uint64_t offset);
 
   int fd_ = -1;
   std::uint64_t size_ = 0;
@@ -41,6 +42,7 @@ class ReadFile {
   std::uint64_t buf_start_ = 0;  // file offset of buf_[0]
   std::size_t len_ = 0;          // valid bytes in buf_
   std::size_t pos_ = 0;          // read position inside buf_
+  std::uint64_t fd_pos_ = 0;     // where the descriptor's own offset stands
 };
 
 }  // namespace qth

@@ -1,12 +1,18 @@
 // Radius search: F4 / F5 set a radius and scan "relais.dat" / "digi.dat" for
 // the next station within it around the own locator; Return goes on, F3
 // ends the search.
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 #include "app/cursor.h"
 #include "app/dispatch.h"
 #include "app/screen_text.h"
 #include "geo/geo.h"
+#include "search/distance_table.h"
+#include "search/line_blocks.h"
 #include "search/search.h"
 #include "search/station_file.h"
 
@@ -45,13 +51,58 @@ void radius_prompt(App& a) {
   }
 }
 
-bool letter(char ch, char last) { return ch >= 'A' && ch <= last; }
-bool digit(char ch) { return ch >= '0' && ch <= '9'; }
+// One record's distance as the calculator computes it: the record's
+// locator goes into floc, gradber and Entf run with the display off.
+float measure(App& a, const char* loc) {
+  std::memcpy(a.floc, loc, search::kLocatorSize);
+  a.eanz = 0;
+  gradber(a);
+  Entf(a);
+  a.eanz = 1;
+  return a.Ent;
+}
 
-// Only an upper-case locator has a position; other records are passed over.
-bool valid_locator(const char* loc) {
-  return letter(loc[0], 'R') && letter(loc[1], 'R') && digit(loc[2]) && digit(loc[3]) &&
-         letter(loc[4], 'X') && letter(loc[5], 'X');
+// Equal to the bit, NaNs included.
+bool same_bits(float x, float y) {
+  return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y);
+}
+
+// Locators across the globe on which the table is checked against Entf
+// itself, together with the own locator.
+constexpr const char* kProbes[] = {"AA00AA", "RR99XX", "JJ00AA", "II99XX",
+                                   "JN59NM", "FN31PR", "QF56OD", "RA09XA"};
+
+// The table for the own locator, built once per own locator. Null when it
+// does not give Entf's results bit for bit at circumference U, which leaves
+// the search to Entf itself.
+const search::DistanceTable* distance_table(App& a) {
+  static std::unique_ptr<search::DistanceTable> table;
+  if (!table || !table->built_for(a.eloc, a.pi))
+    table = std::make_unique<search::DistanceTable>(a.eloc, a.pi);
+  // The check runs Entf on the probes, so everything it sets is put back.
+  char floc[sizeof a.floc];
+  std::memcpy(floc, a.floc, sizeof floc);
+  const long double elgrad = a.elgrad, ebgrad = a.ebgrad, flgrad = a.flgrad, fbgrad = a.fbgrad;
+  const float E = a.E, Ent = a.Ent;
+  const std::uint8_t eanz = a.eanz;
+  bool same = true;
+  auto check = [&](const char* loc) {
+    const float d = measure(a, loc);
+    const long double sum = table->cosine_sum(search::DistanceTable::lon_index(loc),
+                                              search::DistanceTable::lat_index(loc));
+    same = same && same_bits(table->angle(sum), a.E) && same_bits(table->distance(sum, a.U), d);
+  };
+  for (const char* probe : kProbes) check(probe);
+  if (search::valid_locator(a.eloc)) check(a.eloc);
+  std::memcpy(a.floc, floc, sizeof floc);
+  a.elgrad = elgrad;
+  a.ebgrad = ebgrad;
+  a.flgrad = flgrad;
+  a.fbgrad = fbgrad;
+  a.E = E;
+  a.Ent = Ent;
+  a.eanz = eanz;
+  return same ? table.get() : nullptr;
 }
 
 std::uint8_t step(App& a) {
@@ -75,6 +126,10 @@ std::uint8_t step(App& a) {
 
 }  // namespace
 
+// Tests the records a block at a time, with the distances from the table;
+// the decisions and the distance of a hit are those of measure(). What the
+// record by record computation leaves is left too: floc holds the last
+// record read, and E, Ent and the four coordinates the last one measured.
 std::uint8_t ausl1(App& a) {
   ReadFile& f = a.station;
   if (a.rr == 0) {
@@ -84,32 +139,60 @@ std::uint8_t ausl1(App& a) {
     }
     a.rr = static_cast<long double>(f.tell());
   }
-  auto pos = static_cast<std::uint64_t>(a.rr);
-  for (;;) {
-    f.seek(pos);
-    char rec[search::kRecordSize];
-    const auto got = f.at_end() ? search::RecordRead::kEnd : search::read_record(f, rec, pos);
-    if (got == search::RecordRead::kEnd) {
-      std::memset(a.ort, 0, sizeof a.ort);
-      a.rr = 0;
-      return 2;
+  const search::DistanceTable* table = distance_table(a);
+  std::optional<search::RadiusTest> test;
+  if (table != nullptr) test.emplace(*table, a.U, a.umk);
+  auto inside = [&](const char* rec) {
+    return test ? test->inside(rec) : measure(a, rec) <= a.umk;
+  };
+
+  char last_read[search::kLocatorSize], last_measured[search::kLocatorSize];
+  bool read_any = false, measured_any = false;
+  auto leave_last = [&] {
+    if (measured_any) measure(a, last_measured);
+    if (read_any) std::memcpy(a.floc, last_read, sizeof last_read);
+  };
+  search::LineBlocks blocks(f, static_cast<std::uint64_t>(a.rr));
+  while (blocks.next()) {
+    const std::size_t good = blocks.first_faulty();
+    std::size_t measured = good;
+    for (std::size_t i = 0; i < good; ++i) {
+      const char* rec = blocks.line(i);
+      if (!search::valid_locator(rec)) continue;
+      measured = i;
+      if (inside(rec)) {
+        measure(a, rec);
+        std::memcpy(a.ort, rec + search::kLocatorSize, search::kOrtSize);
+        a.ort[search::kOrtSize] = 0;
+        a.rr = static_cast<long double>(blocks.next_line(i));
+        return 0;
+      }
     }
-    // floc follows every record tested, a faulty one too.
-    std::memcpy(a.floc, rec, search::kLocatorSize);
-    std::memcpy(a.ort, rec + search::kLocatorSize, search::kOrtSize);
-    a.ort[search::kOrtSize] = 0;
-    if (got == search::RecordRead::kBadLineEnd) {
+    if (measured < good) {
+      std::memcpy(last_measured, blocks.line(measured), sizeof last_measured);
+      measured_any = true;
+    }
+    if (good > 0) {
+      std::memcpy(last_read, blocks.line(good - 1), sizeof last_read);
+      read_any = true;
+    }
+    if (good < blocks.records()) {
+      // floc follows every record read, a faulty one too.
+      const char* rec = blocks.line(good);
+      std::memcpy(last_read, rec, sizeof last_read);
+      read_any = true;
+      leave_last();
+      std::memcpy(a.ort, rec + search::kLocatorSize, search::kOrtSize);
+      a.ort[search::kOrtSize] = 0;
+      a.rr = static_cast<long double>(blocks.offset(good));
       search::show_file_fault(a, search::kLineEndFault);
       return 1;
     }
-    a.rr = static_cast<long double>(pos);
-    if (!valid_locator(rec)) continue;
-    a.eanz = 0;
-    gradber(a);
-    Entf(a);
-    a.eanz = 1;
-    if (a.Ent <= a.umk) return 0;
   }
+  leave_last();
+  std::memset(a.ort, 0, sizeof a.ort);
+  a.rr = 0;
+  return 2;
 }
 
 std::uint8_t radius_search_start(App& a, std::uint8_t scan) {

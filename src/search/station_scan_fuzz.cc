@@ -4,14 +4,20 @@
 // model of the file layout.
 //
 // Input: a length byte n, then 2 + n % 19 bytes choosing the search text,
-// a radius byte, a flags byte, six bytes choosing the own locator, and the
-// file. Flags: bits 0-1 a settings key after every hit (none, PgUp, Alt-Up,
-// Alt-Down); bit 2 a header of about 64 KiB in front of the file, so that
-// records straddle the reader's buffer; bits 4-7 F3 after that many hits
-// (0: scan to the end).
+// a radius byte, a flags byte, six bytes choosing the own locator, the
+// extra bytes the flags ask for, and the file. Flags:
+// - bits 0-1: a settings key after every hit (none, PgUp, Alt-Up, Alt-Down);
+// - bit 2: about 64 KiB of records that match nothing after the file's
+//   header, so that records straddle the reader's buffer; one extra byte
+//   varies the amount;
+// - bit 3: values as a damaged configuration file may hold them: the own
+//   locator's bytes as they are, and 4 + 10 extra bytes for the earth
+//   circumference and the radius in their file form;
+// - bits 4-7: F3 after that many hits (0: scan to the end).
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,10 +25,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/config.h"
 #include "app/dispatch.h"
 #include "app/main_loop.h"
 #include "app/state.h"
 #include "console/test_console.h"
+#include "geo/geo.h"
 
 namespace {
 
@@ -129,12 +137,13 @@ struct Run {
   TestConsole con;
   App a{con};
   const std::string& file;
+  const std::string lowered;  // the file with A-Z folded, as the match sees it
   const Model& m;
   std::uint8_t settings_scan;
   int stop_after;
 
   Run(const std::string& f, const Model& model, std::uint8_t scan, int stop)
-      : file(f), m(model), settings_scan(scan), stop_after(stop) {
+      : file(f), lowered(lower(f)), m(model), settings_scan(scan), stop_after(stop) {
     a.program_dir = program_dir();
     qth::startup(a);
   }
@@ -162,12 +171,9 @@ struct Run {
     require(!a.station.is_open(), "the station file stays open");
   }
 
-  void faulted(std::uint8_t code, std::size_t from) {
+  void faulted(std::uint8_t code) {
     require(code == qth::kEnd, "a faulty file did not end the program");
     require(a.ausw == 0 && !a.station.is_open(), "the search state survives a fault");
-    bool bad = !m.header_ok && from == 0;
-    for (std::size_t i = from; i < m.lines.size(); ++i) bad = bad || !m.lines[i].good;
-    require(bad, "a fault without a faulty header or line");
   }
 
   // After a hit: optionally a settings key (redraws the station) and F3.
@@ -197,15 +203,18 @@ struct Run {
     std::size_t at = 0;  // the next model line to test
     for (int hits = 0, steps = 0;; ++steps) {
       require(steps < kStepLimit, "too many steps");
+      char before[10];
+      std::memcpy(before, a.floc, sizeof before);
       const std::uint8_t code = press();
       // Where the model says this step stops.
       std::size_t i = at;
       while (i < m.lines.size() && m.lines[i].good &&
-             lower(std::string_view(file).substr(m.lines[i].start, kRecord)).find(want) ==
-                 std::string::npos)
+             std::string_view(lowered).substr(m.lines[i].start, kRecord).find(want) ==
+                 std::string_view::npos)
         ++i;
       if (!m.header_ok || (i < m.lines.size() && !m.lines[i].good)) {
-        faulted(code, at);
+        faulted(code);
+        require(std::memcmp(a.floc, before, sizeof before) == 0, "a fault changed floc");
         return;
       }
       if (i == m.lines.size()) {
@@ -226,6 +235,23 @@ struct Run {
     }
   }
 
+  // Whether a record lies inside the radius, measured record by record as
+  // the calculator measures: its locator as floc, gradber, Entf.
+  bool inside(const Line& l, float& distance) {
+    const char* loc = file.data() + l.start;
+    if (!valid_locator(loc)) return false;
+    qth::TestConsole quiet;
+    App calc{quiet};
+    std::memcpy(calc.eloc, a.eloc, sizeof calc.eloc);
+    std::memcpy(calc.floc, loc, 6);
+    calc.U = a.U;
+    calc.eanz = 0;
+    qth::gradber(calc);
+    qth::Entf(calc);
+    distance = calc.Ent;
+    return calc.Ent <= a.umk;
+  }
+
   void radius_search() {
     char saved_floc[10];
     std::memcpy(saved_floc, a.floc, sizeof saved_floc);
@@ -236,29 +262,28 @@ struct Run {
       require(steps < kStepLimit, "too many steps");
       const std::uint8_t code = press();
       require(a.eanz == 1, "the distance display stays switched off");
-      if (code == qth::kEnd) {
-        faulted(code, at);
+      std::size_t i = at;
+      float distance = 0;
+      while (i < m.lines.size() && m.lines[i].good && !inside(m.lines[i], distance)) ++i;
+      if (!m.header_ok || (i < m.lines.size() && !m.lines[i].good)) {
+        faulted(code);
+        // Every record read goes into floc, the faulty one too.
+        if (m.header_ok)
+          require(std::memcmp(a.floc, file.data() + m.lines[i].start, 6) == 0,
+                  "floc is not the faulty record's locator");
         return;
       }
-      if (code == qth::kLocators) {
-        // Only a bad line may end the scan early; the end needs every line
-        // read, so none of them may be faulty.
-        require(m.header_ok, "the end of a file without data");
-        for (std::size_t i = at; i < m.lines.size(); ++i)
-          require(m.lines[i].good, "a faulty line passed");
+      if (i == m.lines.size()) {
         ended(saved_floc, code);
         require(a.ort[0] == 0, "ort is not empty at the end of the file");
         qth::act(a);
         require(a.rr == 0, "rr is not back to 0 at the end");
         return;
       }
-      require(code == qth::kRadiusHit, "a radius step gave an unknown code");
-      std::size_t i = at;
-      while (i < m.lines.size() && m.lines[i].good && m.lines[i].next != a.rr) ++i;
-      require(i < m.lines.size() && m.lines[i].good, "rr is not at the start of a line");
+      require(code == qth::kRadiusHit, "the first station inside the radius was not found");
       taken(m.lines[i]);
-      require(valid_locator(a.floc), "a hit without a valid locator");
-      require(a.Ent <= a.umk, "a hit outside the radius");
+      require(a.rr == static_cast<long double>(m.lines[i].next), "rr is not on the next line");
+      require(a.Ent == distance, "the hit's distance is not the calculator's");
       require(a.ausw == 4 && a.station.is_open(), "the search is not active after a hit");
       qth::act(a);
       at = i + 1;
@@ -285,11 +310,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   char own[7] = {};
   const char first[] = {'A', 'A', '0', '0', 'A', 'A'};
   const int range[] = {18, 18, 10, 10, 24, 24};
-  for (int i = 0; i < 6; ++i) own[i] = static_cast<char>(first[i] + next() % range[i]);
-
-  std::string file;
-  if (flags & 4) file.assign(65536 - 80 + next() % 160, '.');
-  file.append(reinterpret_cast<const char*>(data) + at, size - at);
+  const bool raw = (flags & 8) != 0;
+  for (int i = 0; i < 6; ++i) {
+    const std::uint8_t b = next();
+    own[i] = static_cast<char>(raw ? b : first[i] + b % range[i]);
+  }
+  const int fillers = flags & 4 ? 872 + next() % 3 : 0;
+  float circumference = 40029.0f;
+  long double umk = radius;
+  if (raw) {
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= std::uint32_t{next()} << (8 * i);
+    circumference = std::bit_cast<float>(u);
+    qth::Extended80 e;
+    for (auto& b : e) b = next();
+    umk = qth::decode_extended(e);
+  }
+  std::string file(reinterpret_cast<const char*>(data) + at, size - at);
+  const std::size_t header = file.find("TX:");
+  if (fillers != 0 && header != std::string::npos && header + 5 <= file.size()) {
+    // Records that match nothing, so that the input's own records come
+    // after the reader's first 64 KiB.
+    const std::string filler = std::string(kRecord, '.') + "\r\n";
+    std::string records;
+    for (int i = 0; i < fillers; ++i) records += filler;
+    file.insert(header + 5, records);
+  }
   write_station_file(file);
   const Model m = model_of(file);
 
@@ -302,7 +348,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     Run r(file, m, settings, stop_after);
     std::memcpy(r.a.eloc, own, sizeof own);
-    r.a.umk = radius;
+    r.a.U = circumference;
+    r.a.umk = umk;
     r.radius_search();
   }
   return 0;

@@ -1,13 +1,13 @@
 // Text search: F1 / F2 read a search text and scan "relais.dat" / "digi.dat"
 // for the next record that holds it; Return goes on, F3 ends the search.
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 #include "app/cursor.h"
 #include "app/dispatch.h"
 #include "app/screen_text.h"
 #include "search/line_blocks.h"
+#include "search/record_match.h"
 #include "search/search.h"
 #include "search/station_file.h"
 
@@ -56,35 +56,6 @@ void read_search_text(App& a) {
   }
 }
 
-// Without a branch per byte: records mix the cases at random, and a
-// mispredicted branch per character would dominate a search step.
-void lower_case(char* dst, const char* src, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(src[i]);
-    dst[i] = static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 32 : 0));
-  }
-}
-
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
-// The first of the records in text (lines back to back, the last one
-// without its line end) that holds needle, or kNone.
-std::size_t first_match(const char* text, std::size_t records, std::string_view needle) {
-  if (records == 0) return kNone;
-  if (needle.empty()) return 0;
-  const std::size_t len = (records - 1) * search::kLineSize + search::kRecordSize;
-  for (std::size_t from = 0; from < len;) {
-    const void* hit = memmem(text + from, len - from, needle.data(), needle.size());
-    if (hit == nullptr) return kNone;
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - text);
-    const std::size_t rec = at / search::kLineSize;
-    if (at % search::kLineSize + needle.size() <= search::kRecordSize) return rec;
-    // Across a line end: no later start in this record fits either.
-    from = (rec + 1) * search::kLineSize;
-  }
-  return kNone;
-}
-
 void end_of_file(App& a) {
   stanz(a, 2);
   stanz(a, 7);
@@ -110,17 +81,16 @@ std::uint8_t step(App& a) {
 }  // namespace
 
 std::uint8_t such(App& a) {
-  lower_case(a.sort, a.sort, search::kRecordSize);
+  search::lower_case(a.sort, a.sort, search::kRecordSize);
   const std::size_t n = strnlen(a.sucht, sizeof a.sucht - 1);
-  lower_case(a.sucht, a.sucht, n);
+  search::lower_case(a.sucht, a.sucht, n);
   const std::string_view text(a.sucht, n);
   return std::string_view(a.sort, search::kRecordSize).find(text) != std::string_view::npos;
 }
 
-// Tests the records a block at a time, as such() would one by one: the
-// block is folded to lower case and searched in one pass. What such() leaves
-// is left too: sort holds the last record tested, folded, and sucht is
-// folded once a record has been tested.
+// Tests the records a block at a time, as such() would one by one. What
+// such() leaves is left too: sort holds the last record tested, folded, and
+// sucht is folded once a record has been tested.
 std::uint8_t ausl(App& a) {
   ReadFile& f = a.station;
   if (a.rr == 0) {
@@ -132,32 +102,28 @@ std::uint8_t ausl(App& a) {
   }
   const std::size_t n = strnlen(a.sucht, sizeof a.sucht - 1);
   char needle[sizeof a.sucht];
-  lower_case(needle, a.sucht, n);
-  auto tested_last = [&](const char* folded) {
-    std::memcpy(a.sort, folded, search::kRecordSize);
+  search::lower_case(needle, a.sucht, n);
+  auto tested_last = [&](const char* rec) {
+    search::lower_case(a.sort, rec, search::kRecordSize);
     a.sort[search::kRecordSize] = 0;
-    lower_case(a.sucht, a.sucht, n);
+    search::lower_case(a.sucht, a.sucht, n);
   };
 
   search::LineBlocks blocks(f, static_cast<std::uint64_t>(a.rr));
-  const std::unique_ptr<char[]> folded(new char[search::LineBlocks::kBlockSize]);
   while (blocks.next()) {
-    const std::size_t good = blocks.first_faulty();  // records tested in this block
-    if (good > 0) {
-      lower_case(folded.get(), blocks.line(0), (good - 1) * search::kLineSize + search::kRecordSize);
-      const std::size_t k = first_match(folded.get(), good, std::string_view(needle, n));
-      if (k != kNone) {
-        tested_last(folded.get() + k * search::kLineSize);
-        const char* rec = blocks.line(k);
-        std::memcpy(a.floc, rec, search::kLocatorSize);
-        std::memcpy(a.ort, rec + search::kLocatorSize, search::kOrtSize);
-        a.ort[search::kOrtSize] = 0;
-        // On the record's LF; Return steps over it.
-        a.rr = static_cast<long double>(blocks.next_line(k) - 1);
-        return 0;
-      }
-      tested_last(folded.get() + (good - 1) * search::kLineSize);
+    const std::size_t good = blocks.first_faulty();  // the records tested in this block
+    const std::size_t k = search::first_match(blocks.line(0), good, std::string_view(needle, n));
+    if (k != search::kNoRecord) {
+      const char* rec = blocks.line(k);
+      tested_last(rec);
+      std::memcpy(a.floc, rec, search::kLocatorSize);
+      std::memcpy(a.ort, rec + search::kLocatorSize, search::kOrtSize);
+      a.ort[search::kOrtSize] = 0;
+      // On the record's LF; Return steps over it.
+      a.rr = static_cast<long double>(blocks.next_line(k) - 1);
+      return 0;
     }
+    if (good > 0) tested_last(blocks.line(good - 1));
     if (good < blocks.records()) {
       search::show_file_fault(a, search::kLineEndFault);
       return 1;

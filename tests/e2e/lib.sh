@@ -183,27 +183,29 @@ e2e_gone() {
 # e2e_cfg_hex OFFSET COUNT: COUNT bytes of the program's qthcalc.cfg from
 # OFFSET, as hex pairs separated by blanks.
 e2e_cfg_hex() {
-  local bytes
-  bytes=$(od -An -tx1 -v -j "$1" -N "$2" "$E2E_APPDIR/qthcalc.cfg" 2>/dev/null) || true
-  echo $bytes
+  local -a bytes
+  read -ra bytes -d '' \
+    < <(od -An -tx1 -v -j "$1" -N "$2" "$E2E_APPDIR/qthcalc.cfg" 2>/dev/null) || true
+  echo "${bytes[*]}"
 }
 
 # e2e_hex TEXT: the bytes of TEXT as hex pairs, in the form of e2e_cfg_hex.
 e2e_hex() {
-  local bytes
-  bytes=$(printf '%s' "$1" | od -An -tx1 -v)
-  echo $bytes
+  local -a bytes
+  read -ra bytes -d '' < <(printf '%s' "$1" | od -An -tx1 -v) || true
+  echo "${bytes[*]}"
 }
 
 # e2e_expect_cfg OFFSET HEX...: the saved settings hold these bytes at OFFSET.
 e2e_expect_cfg() {
-  local offset=$1 want got
+  local offset=$1 got
   shift
-  want=$(echo "$@")
-  got=$(e2e_cfg_hex "$offset" $(wc -w <<<"$want"))
-  if [[ $got != "$want" ]]; then
+  local -a want
+  read -ra want <<<"$*"
+  got=$(e2e_cfg_hex "$offset" "${#want[@]}")
+  if [[ $got != "${want[*]}" ]]; then
     echo "qthcalc.cfg from byte $offset differs:" >&2
-    echo "  expected: [$want]" >&2
+    echo "  expected: [${want[*]}]" >&2
     echo "  got:      [$got]" >&2
     E2E_FAILED=1
   fi

@@ -1,0 +1,124 @@
+// Distances from the own locator to many station locators, with the
+// trigonometry of both positions taken from tables.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace qth::search {
+
+// For one own locator: the cosine sum of the central angle to any valid
+// locator, and from it the distance, computed with the same operands,
+// order and rounding as Entf. Entf's cosine of the longitude difference,
+// cosines and sines depend on the own locator and on either the three
+// longitude or the three latitude characters of the other one, so they are
+// tabled once: 18 * 10 * 24 entries for each half.
+class DistanceTable {
+ public:
+  static constexpr std::size_t kHalves = 18 * 10 * 24;
+  static constexpr std::size_t kSquares = 18 * 10;  // field and square of one half
+
+  // own: the six characters of the own locator, any bytes; pi as Entf uses it.
+  DistanceTable(const char* own, float pi);
+
+  // Table indices of a locator's longitude (characters 0, 2, 4) and
+  // latitude (1, 3, 5); only for a valid upper-case locator.
+  static std::size_t lon_index(const char* loc) {
+    return lon_square(loc) * 24 + static_cast<std::size_t>(loc[4] - 'A');
+  }
+  static std::size_t lat_index(const char* loc) { return lon_index(loc + 1); }
+  // The same for the square alone (characters 0, 2 and 1, 3): index / 24.
+  static std::size_t lon_square(const char* loc) {
+    return static_cast<std::size_t>(loc[0] - 'A') * 10 + static_cast<std::size_t>(loc[2] - '0');
+  }
+  static std::size_t lat_square(const char* loc) { return lon_square(loc + 1); }
+
+  // The cosine sum before Entf clamps it.
+  long double cosine_sum(std::size_t lon, std::size_t lat) const {
+    return lon_[lon] * cos_lat_[lat] + sin_lat_[lat];
+  }
+  // E (radians) and Ent (km, with circumference U) of a cosine sum.
+  float angle(long double sum) const;
+  float distance(long double sum, float U) const;
+
+  // Per square (index / 24), rounded to double: the largest lon entry; the
+  // smallest and the largest cos entry; the largest sin entry.
+  struct Squares {
+    double lon_max[kSquares], cos_min[kSquares], cos_max[kSquares], sin_max[kSquares];
+  };
+  const Squares& squares() const { return *squares_; }
+
+  // Whether the table was built for this own locator and pi.
+  bool built_for(const char* own, float pi) const;
+  float pi() const { return pi_; }
+
+ private:
+  char own_[6];
+  float pi_;
+  // cos |own - other longitude| * cos(own latitude); cos(other latitude);
+  // sin(own latitude) * sin(other latitude).
+  std::unique_ptr<long double[]> lon_, cos_lat_, sin_lat_;
+  std::unique_ptr<Squares> squares_;
+};
+
+// The squares whose records may lie inside a radius, so that a far record
+// is passed over without touching the tables. Each square is judged when a
+// record first asks for it, so that a short step judges only a few.
+class SquareMask {
+ public:
+  // outside: a cosine sum below which a record lies outside for certain.
+  SquareMask(const DistanceTable& table, long double outside);
+  // By the square indices of a valid locator.
+  bool may_be_inside(std::size_t lon_square, std::size_t lat_square) const {
+    const std::size_t k = lon_square * DistanceTable::kSquares + lat_square;
+    const std::uint64_t bit = std::uint64_t{1} << (k % 64);
+    if ((judged_[k / 64] & bit) == 0) judge(lon_square, lat_square);
+    return (maybe_[k / 64] & bit) != 0;
+  }
+
+ private:
+  void judge(std::size_t lon_square, std::size_t lat_square) const;
+
+  static constexpr std::size_t kWords =
+      (DistanceTable::kSquares * DistanceTable::kSquares + 63) / 64;
+  const DistanceTable::Squares& squares_;
+  double limit_;
+  mutable std::uint64_t judged_[kWords] = {}, maybe_[kWords] = {};
+};
+
+// Below which cosine sum a record lies outside radius umk for certain, at
+// circumference U: every sum below it gives a distance above umk, whatever
+// the rounding of the arc cosine and the float steps. A value no sum can
+// reach below (-2) where that cannot be shown, for an odd U or umk.
+long double cosine_sum_outside(float U, long double umk, float pi);
+
+// The decision of one radius-search step: whether a valid locator's
+// distance, as Entf computes it at circumference U, is at most umk. Only a
+// record that may lie inside gets its arc cosine.
+class RadiusTest {
+ public:
+  RadiusTest(const DistanceTable& table, float U, long double umk);
+  bool inside(const char* loc) const {
+    using T = DistanceTable;
+    if (!mask_.may_be_inside(T::lon_square(loc), T::lat_square(loc))) return false;
+    const long double sum = table_.cosine_sum(T::lon_index(loc), T::lat_index(loc));
+    return !(sum < outside_) && table_.distance(sum, U_) <= umk_;
+  }
+
+ private:
+  const DistanceTable& table_;
+  float U_;
+  long double umk_, outside_;
+  SquareMask mask_;
+};
+
+// Whether the first six bytes of loc are an upper-case locator ("AA00AA" to
+// "RR99XX"): only those have a position.
+inline bool valid_locator(const char* loc) {
+  auto in = [](char c, char first, char last) { return c >= first && c <= last; };
+  return in(loc[0], 'A', 'R') && in(loc[1], 'A', 'R') && in(loc[2], '0', '9') &&
+         in(loc[3], '0', '9') && in(loc[4], 'A', 'X') && in(loc[5], 'A', 'X');
+}
+
+}  // namespace qth::search

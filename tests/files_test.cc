@@ -1,0 +1,65 @@
+// The buffered raw reader: positions, seeks and reads across buffer edges.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "app/files.h"
+#include "test_support.h"
+
+namespace qth::testing {
+namespace {
+
+// 200,000 bytes, each telling its offset modulo 251, spanning several buffers.
+std::string pattern(std::size_t n) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i % 251);
+  return s;
+}
+
+TEST(ReadFile, ReadsSeeksAndEndsLikeTheFile) {
+  TempDir dir;
+  const std::string data = pattern(200000);
+  std::ofstream(dir.file("f"), std::ios::binary) << data;
+
+  ReadFile f;
+  ASSERT_TRUE(f.open(dir.file("f")));
+  EXPECT_EQ(f.size(), data.size());
+
+  struct Step {
+    std::uint64_t seek;  // where to go first
+    std::size_t n;       // bytes to read
+  };
+  // Small reads inside and across buffer edges, seeks back into the buffer
+  // and far away, a read larger than the buffer, and one past the end.
+  const Step steps[] = {{0, 75},       {75, 65461},   {65536, 10},   {65530, 20},  {10, 5},
+                        {150000, 75},  {70000, 100000}, {65536, 70000}, {199990, 50}, {0, 200000}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE("seek " + std::to_string(s.seek) + " read " + std::to_string(s.n));
+    f.seek(s.seek);
+    EXPECT_EQ(f.tell(), s.seek);
+    std::string got(s.n, 'x');
+    const std::size_t n = f.read(got.data(), s.n);
+    const std::size_t want = std::min<std::size_t>(s.n, data.size() - s.seek);
+    ASSERT_EQ(n, want);
+    EXPECT_EQ(got.substr(0, n), data.substr(s.seek, n));
+    EXPECT_EQ(f.tell(), s.seek + n);
+    EXPECT_EQ(f.at_end(), s.seek + n == data.size());
+  }
+  f.seek(199999);
+  EXPECT_EQ(f.get(), static_cast<unsigned char>(data[199999]));
+  EXPECT_EQ(f.get(), -1);
+  EXPECT_TRUE(f.at_end());
+}
+
+TEST(ReadFile, RefusesWhatIsNoRegularFile) {
+  TempDir dir;
+  ReadFile f;
+  EXPECT_FALSE(f.open(dir.file("missing")));
+  EXPECT_FALSE(f.open(dir.path));  // a directory
+  EXPECT_FALSE(f.is_open());
+  EXPECT_TRUE(f.at_end());
+}
+
+}  // namespace
+}  // namespace qth::testing

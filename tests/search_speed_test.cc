@@ -1,0 +1,550 @@
+// The fast search steps against the record-by-record computation they
+// replace: the distance table against Entf bit for bit, the radius decision
+// near and far from the radius, the case-folded block search, and whole
+// steps over generated files, compared state by state after every step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "geo/geo.h"
+#include "search/distance_table.h"
+#include "search/record_match.h"
+#include "search/search.h"
+#include "search/station_file.h"
+#include "test_support.h"
+
+namespace qth::testing {
+namespace {
+
+using search::DistanceTable;
+using search::RadiusTest;
+
+// The edge locators of the globe: both corners and the four sub-squares
+// around the crossing of the equator and the zero meridian.
+const char* const kEdges[] = {"AA00AA", "RR99XX", "JJ00AA", "II99XX", "IJ90XA", "JI09AX"};
+
+std::string random_locator(std::mt19937& rng) {
+  auto pick = [&](char first, unsigned count) { return static_cast<char>(first + rng() % count); };
+  return {pick('A', 18), pick('A', 18), pick('0', 10), pick('0', 10), pick('A', 24), pick('A', 24)};
+}
+
+// The locator with the given table indices.
+std::string locator_of(std::size_t lon, std::size_t lat) {
+  auto chars = [](std::size_t k, char* field, char* square, char* sub) {
+    *field = static_cast<char>('A' + k / 240);
+    *square = static_cast<char>('0' + k / 24 % 10);
+    *sub = static_cast<char>('A' + k % 24);
+  };
+  std::string loc(6, ' ');
+  chars(lon, &loc[0], &loc[2], &loc[4]);
+  chars(lat, &loc[1], &loc[3], &loc[5]);
+  return loc;
+}
+
+// A program state that measures distances the way the calculator does.
+struct Calculator {
+  TestConsole con;
+  App a{con};
+  explicit Calculator(const char* own, float U = 40029.0f) {
+    std::strcpy(a.eloc, own);
+    a.U = U;
+  }
+  // Entf's distance to loc; E is left in a.E.
+  float distance(const std::string& loc) {
+    std::memcpy(a.floc, loc.data(), 6);
+    a.eanz = 0;
+    gradber(a);
+    Entf(a);
+    return a.Ent;
+  }
+};
+
+const char* const kOwn[] = {"JO61QM", "AA00AA", "RR99XX", "JJ00AA", "II99XX", "RA09XA", "FN31PR"};
+const float kCircumferences[] = {39940.0f, 40029.0f, 40078.0f};
+
+TEST(DistanceTable, GivesEntfsAngleAndDistanceBitForBit) {
+  std::mt19937 rng(11);
+  for (const char* own : kOwn) {
+    SCOPED_TRACE(own);
+    Calculator c(own);
+    const DistanceTable table(own, c.a.pi);
+    std::vector<std::string> locs(std::begin(kEdges), std::end(kEdges));
+    locs.push_back(own);
+    for (int i = 0; i < 50000; ++i) locs.push_back(random_locator(rng));
+    int wrong = 0;
+    for (std::size_t i = 0; i < locs.size(); ++i) {
+      const std::string& loc = locs[i];
+      c.a.U = kCircumferences[i % 3];
+      const float want = c.distance(loc);
+      const long double sum = table.cosine_sum(DistanceTable::lon_index(loc.data()),
+                                               DistanceTable::lat_index(loc.data()));
+      const float angle = table.angle(sum), got = table.distance(sum, c.a.U);
+      if (std::memcmp(&got, &want, sizeof got) == 0 &&
+          std::memcmp(&angle, &c.a.E, sizeof angle) == 0)
+        continue;
+      if (++wrong <= 5) ADD_FAILURE() << loc << " at U " << c.a.U << ": " << got << " for " << want;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// Calls f with every stride-th locator of each square that lies within
+// reach km of the own locator, by a plain spherical estimate from the
+// square's centre.
+template <typename F>
+void for_each_near(const char* own, double reach, std::size_t stride, F f) {
+  TestConsole con;
+  App a(con);
+  std::strcpy(a.eloc, own);
+  std::strcpy(a.floc, own);
+  gradber(a);
+  const double r = M_PI / 180, lon0 = static_cast<double>(a.elgrad) * r,
+               lat0 = static_cast<double>(a.ebgrad) * r;
+  for (std::size_t lon_sq = 0; lon_sq < DistanceTable::kSquares; ++lon_sq) {
+    for (std::size_t lat_sq = 0; lat_sq < DistanceTable::kSquares; ++lat_sq) {
+      const double lon = (-180.0 + 2.0 * static_cast<double>(lon_sq) + 1.0) * r;
+      const double lat = (-90.0 + static_cast<double>(lat_sq) + 0.5) * r;
+      const double c =
+          std::sin(lat0) * std::sin(lat) + std::cos(lat0) * std::cos(lat) * std::cos(lon - lon0);
+      if (std::acos(std::min(1.0, c)) * 6371.0 > reach) continue;
+      for (std::size_t k = 0; k < 24 * 24; k += stride)
+        f(locator_of(lon_sq * 24 + k / 24, lat_sq * 24 + k % 24).c_str());
+    }
+  }
+}
+
+// Skipping a record without its arc cosine must never change a decision,
+// and only a record inside can suffer from a wrong skip. Checked on every
+// locator of the squares that reach into the largest radius (every fifth
+// near the poles, where the sub-squares are small and many), against the
+// table's own distance, which the test above ties to Entf; and on far ones
+// against Entf.
+TEST(RadiusTest, DecidesAsEntfNearTheRadiusAndFarFromIt) {
+  // The last three give no cosine threshold; every record is measured then.
+  const long double radii[] = {10, 150, 250, 5, 252, 0, -10, 1e6L};
+  constexpr std::size_t kUsual = 5;
+  std::mt19937 rng(5);
+  for (const char* own : {"JO61QM", "AA00AA", "RA09XA", "JJ00AA", "II99XX"}) {
+    for (const float U : {39940.0f, 40078.0f}) {
+      SCOPED_TRACE(std::string(own) + " at U " + std::to_string(U));
+      Calculator c(own, U);
+      const DistanceTable table(own, c.a.pi);
+      std::vector<RadiusTest> tests;
+      for (const long double umk : radii) tests.emplace_back(table, U, umk);
+      int wrong = 0;
+      auto compare = [&](const char* loc, float d, std::size_t radii_used) {
+        for (std::size_t k = 0; k < radii_used; ++k) {
+          if (tests[k].inside(loc) == (d <= radii[k])) continue;
+          if (++wrong <= 5)
+            ADD_FAILURE() << loc << " at " << d << " km, radius " << static_cast<double>(radii[k]);
+        }
+      };
+      const std::size_t stride = own[1] == 'A' || own[1] == 'R' ? 5 : 1;
+      for_each_near(own, 252 + 150, stride, [&](const char* loc) {
+        using T = DistanceTable;
+        const long double sum = table.cosine_sum(T::lon_index(loc), T::lat_index(loc));
+        compare(loc, table.distance(sum, U), kUsual);
+      });
+      for (int i = 0; i < 20000; ++i) {
+        const std::string loc = random_locator(rng);
+        compare(loc.c_str(), c.distance(loc), std::size(radii));
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
+TEST(RadiusTest, AStationExactlyAtTheRadiusIsInsideAndOneUlpBeyondIsNot) {
+  Calculator c("JO61QM");
+  const DistanceTable table("JO61QM", c.a.pi);
+  std::mt19937 rng(3);
+  std::vector<std::string> locs;
+  for_each_near("JO61QM", 260, 1, [&](const char* loc) { locs.emplace_back(loc); });
+  std::shuffle(locs.begin(), locs.end(), rng);
+  int checked = 0;
+  for (const std::string& loc : locs) {
+    const float d = c.distance(loc);
+    if (d < 10 || d > 250) continue;
+    const long double at = d;
+    const struct {
+      long double umk;
+      bool inside;
+    } cases[] = {
+        {at, true},
+        {std::nextafter(at, 0.0L), false},
+        {std::nextafter(at, 1e9L), true},
+        {std::nextafter(d, 0.0f), false},
+        {std::nextafter(d, 1e9f), true},
+    };
+    for (const auto& k : cases)
+      EXPECT_EQ(RadiusTest(table, c.a.U, k.umk).inside(loc.data()), k.inside)
+          << loc << " at " << d << " km, radius " << static_cast<double>(k.umk);
+    if (++checked == 100) break;
+  }
+  EXPECT_EQ(checked, 100);
+}
+
+// Records for the block search: 73 characters each, line ends as given.
+std::string lines(std::initializer_list<std::string> records, std::string_view line_end = "\r\n") {
+  std::string out;
+  for (const std::string& r : records) {
+    std::string rec = r;
+    rec.resize(search::kRecordSize, ' ');
+    out += rec;
+    out += line_end;
+  }
+  return out;
+}
+
+TEST(RecordMatch, FindsTheFirstRecordThatHoldsTheFoldedText) {
+  const std::string tail_hit = std::string(70, '.') + "Xyz";  // the last three characters
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t records;
+    std::string needle;
+    std::size_t want;
+  } cases[] = {
+      {"at the start of the second record", lines({"abc", "JO61qm dresden"}), 2, "jo61qm", 1},
+      {"capitals fold to small letters", lines({"xx", "DRESDEN"}), 2, "dresden", 1},
+      {"in the last characters of a record", lines({"a", tail_hit}), 2, "xyz", 1},
+      {"no match running into the line end", lines({tail_hit, "q"}, "Q\n"), 2, "xyzq",
+       search::kNoRecord},
+      {"no match running into the next record", lines({tail_hit, "abc"}), 2, "z\r\nab",
+       search::kNoRecord},
+      {"only the records given are searched", lines({"a", "b", "needle"}), 2, "needle",
+       search::kNoRecord},
+      {"a last record without line end", lines({"a", "b"}).substr(0, 75 + 73), 2, "b", 1},
+      // The filter sets the blank bit, which also pairs '@' with '`', '[' with '{' and
+      // 0x10 with '0'; none of these are the same letter.
+      {"bytes that only look alike to the filter", lines({"@[\x10 x"}), 1, "`{0 x",
+       search::kNoRecord},
+      {"umlauts are not folded", lines({"\x8e"}), 1, "\x84", search::kNoRecord},
+      {"an empty text is in every record", lines({"a"}), 1, "", 0},
+      {"no records", "", 0, "a", search::kNoRecord},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(search::first_match(c.text.data(), c.records, c.needle), c.want);
+  }
+  // Every start inside a long run, the filter's steps and its byte-wise rest included.
+  constexpr std::size_t kRun = 40;
+  for (std::size_t i = 0; i < kRun; ++i) {
+    SCOPED_TRACE(i);
+    std::vector<std::string> recs(kRun, std::string(73, 'a'));
+    recs[i].replace(i % 70, 3, "bcD");
+    std::string text;
+    for (const auto& r : recs) text += lines({r});
+    EXPECT_EQ(search::first_match(text.data(), recs.size(), "bcd"), i);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Whole steps over generated files.
+
+// The record-by-record steps the block steps replace: one record read,
+// tested and taken at a time.
+std::uint8_t radius_step_by_record(App& a) {
+  ReadFile& f = a.station;
+  if (a.rr == 0) {
+    if (!search::skip_header(f)) return 1;
+    a.rr = static_cast<long double>(f.tell());
+  }
+  auto pos = static_cast<std::uint64_t>(a.rr);
+  for (;;) {
+    f.seek(pos);
+    char rec[search::kRecordSize];
+    const auto got = f.at_end() ? search::RecordRead::kEnd : search::read_record(f, rec, pos);
+    if (got == search::RecordRead::kEnd) {
+      std::memset(a.ort, 0, sizeof a.ort);
+      a.rr = 0;
+      return 2;
+    }
+    std::memcpy(a.floc, rec, 6);
+    std::memcpy(a.ort, rec + 6, 67);
+    a.ort[67] = 0;
+    if (got == search::RecordRead::kBadLineEnd) return 1;
+    a.rr = static_cast<long double>(pos);
+    if (!search::valid_locator(rec)) continue;
+    a.eanz = 0;
+    gradber(a);
+    Entf(a);
+    a.eanz = 1;
+    if (a.Ent <= a.umk) return 0;
+  }
+}
+
+std::uint8_t text_step_by_record(App& a) {
+  ReadFile& f = a.station;
+  if (a.rr == 0) {
+    if (!search::skip_header(f)) return 1;
+    a.rr = static_cast<long double>(f.tell());
+  }
+  auto pos = static_cast<std::uint64_t>(a.rr);
+  for (;;) {
+    f.seek(pos);
+    char rec[search::kRecordSize];
+    std::uint64_t next = 0;
+    const auto got = f.at_end() ? search::RecordRead::kEnd : search::read_record(f, rec, next);
+    if (got == search::RecordRead::kEnd) {
+      std::memset(a.ort, 0, sizeof a.ort);
+      a.rr = 0;
+      return 2;
+    }
+    if (got == search::RecordRead::kBadLineEnd) return 1;
+    std::memcpy(a.sort, rec, search::kRecordSize);
+    a.sort[search::kRecordSize] = 0;
+    if (such(a)) {
+      std::memcpy(a.floc, rec, 6);
+      std::memcpy(a.ort, rec + 6, 67);
+      a.ort[67] = 0;
+      a.rr = static_cast<long double>(next - 1);
+      return 0;
+    }
+    pos = next;
+  }
+}
+
+// Two program states searching the same file, one step each at a time.
+struct Twins {
+  TempDir dir;
+  TestConsole con_fast, con_plain;
+  App fast{con_fast}, plain{con_plain};
+
+  Twins(const std::string& bytes, std::uint8_t ausw) {
+    std::ofstream(dir.file("relais.dat"), std::ios::binary) << bytes;
+    for (App* a : {&fast, &plain}) {
+      std::strcpy(a->floc, "JN59NM");
+      a->ausw = ausw;
+      a->rr = 0;
+      a->eanz = 1;
+      a->station.open(dir.file("relais.dat"));
+    }
+  }
+};
+
+#define EXPECT_SAME_BYTES(field) \
+  EXPECT_EQ(std::memcmp(t.fast.field, t.plain.field, sizeof t.fast.field), 0) << #field
+
+void expect_same_radius_state(const Twins& t) {
+  EXPECT_SAME_BYTES(floc);
+  EXPECT_SAME_BYTES(ort);
+  EXPECT_EQ(t.fast.rr, t.plain.rr);
+  EXPECT_EQ(t.fast.eanz, t.plain.eanz);
+  EXPECT_EQ(std::memcmp(&t.fast.Ent, &t.plain.Ent, sizeof(float)), 0) << "Ent";
+  EXPECT_EQ(std::memcmp(&t.fast.E, &t.plain.E, sizeof(float)), 0) << "E";
+  EXPECT_EQ(t.fast.elgrad, t.plain.elgrad);
+  EXPECT_EQ(t.fast.ebgrad, t.plain.ebgrad);
+  EXPECT_EQ(t.fast.flgrad, t.plain.flgrad);
+  EXPECT_EQ(t.fast.fbgrad, t.plain.fbgrad);
+}
+
+void expect_same_text_state(const Twins& t) {
+  EXPECT_SAME_BYTES(floc);
+  EXPECT_SAME_BYTES(ort);
+  EXPECT_SAME_BYTES(sort);
+  EXPECT_SAME_BYTES(sucht);
+  EXPECT_EQ(t.fast.rr, t.plain.rr);
+}
+
+// How a generated file ends after its records.
+enum class Ending { kLineEnd, kNoLineEnd, kCrOnly, kShortRest, kFaultAt };
+
+struct FileShape {
+  int records;
+  Ending ending;
+  int fault_at;  // for kFaultAt: the record whose LF is wrong
+};
+
+const FileShape kShapes[] = {
+    {0, Ending::kLineEnd, 0},      {1, Ending::kNoLineEnd, 0},     {5, Ending::kLineEnd, 0},
+    {2000, Ending::kLineEnd, 0},   {1746, Ending::kLineEnd, 0},    {1747, Ending::kNoLineEnd, 0},
+    {900, Ending::kCrOnly, 0},     {873, Ending::kShortRest, 0},   {2000, Ending::kFaultAt, 872},
+    {2000, Ending::kFaultAt, 873}, {2000, Ending::kFaultAt, 1500}, {2000, Ending::kFaultAt, 0},
+};
+
+// A station file of generated records; record(i) gives record i's 73 characters.
+template <typename Record>
+std::string station_file(const FileShape& shape, std::mt19937& rng, Record record) {
+  std::string out = "Kopf mit Text TX:\r\n";
+  for (int i = 0; i < shape.records; ++i) {
+    out += record(i);
+    const bool last = i + 1 == shape.records;
+    if (shape.ending == Ending::kFaultAt && i == shape.fault_at) {
+      out += "\rx";
+    } else if (!last || shape.ending == Ending::kLineEnd || shape.ending == Ending::kFaultAt) {
+      // Only the LF is tested; whatever stands before it does not count.
+      out += rng() % 8 == 0 ? static_cast<char>("xZ 1"[rng() % 4]) : '\r';
+      out += '\n';
+    } else if (shape.ending == Ending::kCrOnly) {
+      out += '\r';
+    }
+  }
+  if (shape.ending == Ending::kShortRest) out += "JO61QM Rest";
+  return out;
+}
+
+// Runs both steps until the search ends, comparing after every step.
+template <typename Fast, typename Plain, typename Between, typename Compare>
+int run_twins(Twins& t, Fast fast, Plain plain, Between between, Compare compare) {
+  int hits = 0;
+  for (int step = 0; step < 5000; ++step) {
+    const std::uint8_t got = fast(t.fast), want = plain(t.plain);
+    EXPECT_EQ(got, want) << "step " << step;
+    compare(t);
+    if (got != 0 || want != 0 || ::testing::Test::HasFailure()) return hits;
+    ++hits;
+    between(t);
+  }
+  ADD_FAILURE() << "the search did not end";
+  return hits;
+}
+
+TEST(RadiusStep, LeavesWhatTheRecordByRecordStepLeaves) {
+  std::mt19937 rng(17);
+  const char* const owns[] = {"JO61QM", "AA00AA", "JJ00AA", "RR99XX"};
+  int hits = 0, files = 0;
+  for (const FileShape& shape : kShapes) {
+    for (int round = 0; round < 2; ++round) {
+      const char* own = owns[files++ % std::size(owns)];
+      SCOPED_TRACE(std::string(own) + ", " + std::to_string(shape.records) + " records, shape " +
+                   std::to_string(static_cast<int>(shape.ending)));
+      // Stations anywhere, in the own field or square, on the own locator,
+      // and some without a valid locator.
+      std::vector<std::string> locs;
+      auto record = [&](int i) {
+        std::string loc = random_locator(rng);
+        const unsigned kind = rng() % 100;
+        if (kind < 2) {
+          loc = own;
+        } else if (kind < 10) {
+          loc[rng() % 6] = "as9:Z "[rng() % 6];
+        } else if (kind < 50) {
+          loc[0] = own[0];
+          loc[1] = own[1];
+          if (kind < 25) loc[2] = own[2], loc[3] = own[3];
+        }
+        locs.push_back(loc);
+        std::string r = loc + " Station " + std::to_string(i);
+        r.resize(search::kRecordSize, '.');
+        return r;
+      };
+      Twins t(station_file(shape, rng, record), 4);
+      // A radius in its steps, or exactly a station's distance (that
+      // station is inside) or one ulp below it (outside).
+      const float U = kCircumferences[rng() % 3];
+      long double umk = 10 + 5 * (rng() % 49);
+      if (round == 1 && !locs.empty()) {
+        Calculator c(own, U);
+        const std::string& loc = locs[rng() % locs.size()];
+        if (search::valid_locator(loc.c_str())) {
+          umk = c.distance(loc);
+          if (rng() % 2) umk = std::nextafter(umk, 0.0L);
+        }
+      }
+      for (App* a : {&t.fast, &t.plain}) {
+        std::strcpy(a->eloc, own);
+        a->umk = umk;
+        a->U = U;
+      }
+      hits += run_twins(
+          t, ausl1, radius_step_by_record,
+          [&](Twins& tw) {
+            // The circumference may change between steps (Alt-Up, Alt-Down).
+            const float u = tw.fast.U + static_cast<float>(static_cast<int>(rng() % 3) - 1);
+            tw.fast.U = tw.plain.U = u;
+          },
+          expect_same_radius_state);
+    }
+  }
+  EXPECT_GT(hits, 1000);
+}
+
+// Settings from a damaged configuration file reach the search unchecked.
+TEST(RadiusStep, OddSettingsDecideAsTheRecordByRecordStep) {
+  const float nan = std::nanf(""), inf = HUGE_VALF;
+  const struct {
+    float U;
+    long double umk;
+  } cases[] = {
+      {nan, 150}, {40029, std::nanl("")}, {40029, HUGE_VALL}, {-40029, 150}, {-40029, -5},
+      {0, 150},   {1e30f, 150},           {inf, 150},         {40029, 0},    {40029, -5},
+      {100, 20},  {40029, 1e-9L},         {40029, 20000},
+  };
+  std::mt19937 rng(29);
+  for (const auto& c : cases) {
+    SCOPED_TRACE("U " + std::to_string(c.U) + ", radius " +
+                 std::to_string(static_cast<double>(c.umk)));
+    auto record = [&](int i) {
+      std::string r = (i % 50 == 0 ? std::string("JO61QM") : random_locator(rng)) + " Station";
+      r.resize(search::kRecordSize, '.');
+      return r;
+    };
+    Twins t(station_file({300, Ending::kLineEnd, 0}, rng, record), 4);
+    for (App* a : {&t.fast, &t.plain}) {
+      std::strcpy(a->eloc, "JO61QM");
+      a->umk = c.umk;
+      a->U = c.U;
+    }
+    run_twins(
+        t, ausl1, radius_step_by_record, [](Twins&) {}, expect_same_radius_state);
+  }
+}
+
+TEST(TextStep, LeavesWhatTheRecordByRecordStepLeaves) {
+  std::mt19937 rng(23);
+  // Mostly letters of both cases, digits and blanks, and a few bytes the
+  // case folding must leave alone.
+  const std::string common = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789      ";
+  const std::string rare = "@[`{\x10\x8e\x84\r\n";
+  int hits = 0;
+  for (const FileShape& shape : kShapes) {
+    for (int needle_kind = 0; needle_kind < 4; ++needle_kind) {
+      SCOPED_TRACE(std::to_string(shape.records) + " records, shape " +
+                   std::to_string(static_cast<int>(shape.ending)) + ", needle " +
+                   std::to_string(needle_kind));
+      std::vector<std::string> recs;
+      auto record = [&](int) {
+        std::string r;
+        for (std::size_t k = 0; k < search::kRecordSize; ++k)
+          r += rng() % 16 == 0 ? rare[rng() % rare.size()] : common[rng() % common.size()];
+        recs.push_back(r);
+        return r;
+      };
+      Twins t(station_file(shape, rng, record), 1);
+      std::string needle;
+      if (needle_kind == 3 || recs.empty()) {
+        needle = "zqxjkv";  // in no record, almost certainly
+      } else {
+        // A piece of some record with its case flipped at random: found at
+        // least there, often earlier.
+        const std::string& r = recs[rng() % recs.size()];
+        const std::size_t n = needle_kind == 0 ? 2 : needle_kind == 1 ? 3 + rng() % 5 : 20;
+        needle = r.substr(rng() % (r.size() - n + 1), n);
+        for (char& ch : needle) {
+          if (ch == 0) ch = 'a';
+          if (std::isalpha(static_cast<unsigned char>(ch)) && rng() % 2) ch ^= 0x20;
+        }
+      }
+      for (App* a : {&t.fast, &t.plain}) std::strcpy(a->sucht, needle.c_str());
+      hits += run_twins(
+          t, ausl, text_step_by_record,
+          [](Twins& tw) {
+            tw.fast.rr += 1;  // Return steps over the hit's LF
+            tw.plain.rr += 1;
+          },
+          expect_same_text_state);
+    }
+  }
+  EXPECT_GT(hits, 200);
+}
+
+}  // namespace
+}  // namespace qth::testing
