@@ -280,7 +280,9 @@ bool TerminalConsole::open(std::string& error) {
     error = "Ein- und Ausgabe müssen ein Terminal sein";
     return false;
   }
-  std::setlocale(LC_ALL, "");
+  // Only the character type comes from the environment: numbers keep their
+  // decimal point whatever the user's locale says about them.
+  std::setlocale(LC_CTYPE, "");
   // The glyphs go out as UTF-8; without a UTF-8 locale curses would garble
   // them.
   if (!utf8_locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
@@ -334,8 +336,8 @@ bool TerminalConsole::open(std::string& error) {
   m.open = true;
   g_active = m.scr;
   install_restore_hooks();
+  // The first key wait paints the whole screen.
   screen_.mark_all_dirty();
-  refresh();
   return true;
 }
 
