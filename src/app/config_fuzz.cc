@@ -14,7 +14,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,7 +54,8 @@ std::string record(const char* text) {
 // A directory with small station lists and a channel table, so that the
 // searches run with the values the file gave.
 const std::string& program_dir() {
-  static const std::string dir = [] {
+  // Never destroyed, so that the clean-up at exit can still name it.
+  static const std::string& dir = *new std::string([] {
     const char* tmp = std::getenv("TMPDIR");
     std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/config-fuzz-XXXXXX";
     require(::mkdtemp(tmpl.data()) != nullptr, "no temp directory");
@@ -67,7 +70,12 @@ const std::string& program_dir() {
     const std::string kanal = header + "AB12              430.1250            437.7250   \r\n";
     write_file(tmpl + "/kanal.txt", kanal.data(), kanal.size());
     return tmpl;
-  }();
+  }());
+  static const bool removed_at_exit = std::atexit([] {
+                                        std::error_code ec;
+                                        std::filesystem::remove_all(dir, ec);
+                                      }) == 0;
+  (void)removed_at_exit;
   return dir;
 }
 
@@ -88,27 +96,33 @@ struct Press {
   Key keys[4];
   int count = 1;
 };
+constexpr Press ext(std::uint8_t scan) { return {{{0, scan}}}; }
+constexpr Press key(std::uint8_t b) { return {{{b, 0}}}; }
+
+using namespace qth;  // the key names
+// clang-format off
 constexpr Press kPresses[] = {
-    {{{0, qth::kPgUp}}},     {{{0, qth::kPgDn}}},      {{{0, qth::kAltUp}}},
-    {{{0, qth::kAltDown}}},  {{{0, qth::kCtrlLeft}}},  {{{0, qth::kCtrlRight}}},
-    {{{0, qth::kCtrlUp}}},   {{{0, qth::kCtrlDown}}},  {{{0, qth::kUp}}},
-    {{{0, qth::kDown}}},     {{{0, qth::kLeft}}},      {{{0, qth::kRight}}},
-    {{{qth::kReturn, 0}}},   {{{qth::kEsc, 0}}},       {{{'0', 0}}},
-    {{{'5', 0}}},            {{{'9', 0}}},             {{{'a', 0}}},
-    {{{'N', 0}}},            {{{'S', 0}}},             {{{'O', 0}}},
-    {{{'W', 0}}},            {{{'X', 0}}},             {{{' ', 0}}},
-    {{{qth::kBackspace, 0}}}, {{{0, qth::kF3}}},
+    ext(kPgUp), ext(kPgDn), ext(kAltUp), ext(kAltDown), ext(kCtrlLeft), ext(kCtrlRight),
+    ext(kCtrlUp), ext(kCtrlDown), ext(kUp), ext(kDown), ext(kLeft), ext(kRight),
+    key(kReturn), key(kEsc), key('0'), key('5'), key('9'), key('a'), key('N'), key('S'),
+    key('O'), key('W'), key('X'), key(' '), key(kBackspace), ext(kF3),
     // The searches, with the radius as the file left it or one step changed.
-    {{{0, qth::kF4}, {qth::kReturn, 0}}, 2},
-    {{{0, qth::kF5}, {0, qth::kUp}, {qth::kReturn, 0}}, 3},
-    {{{0, qth::kF4}, {0, qth::kDown}, {qth::kReturn, 0}}, 3},
-    {{{0, qth::kF1}, {'j', 0}, {'o', 0}, {qth::kReturn, 0}}, 4},
+    {{{0, kF4}, {kReturn, 0}}, 2},
+    {{{0, kF5}, {0, kUp}, {kReturn, 0}}, 3},
+    {{{0, kF4}, {0, kDown}, {kReturn, 0}}, 3},
+    {{{0, kF1}, {'j', 0}, {'o', 0}, {kReturn, 0}}, 4},
 };
-constexpr Press kFixed[] = {{{{0, qth::kUp}}},       {{{0, qth::kPgUp}}},
-                            {{{0, qth::kAltUp}}},    {{{0, qth::kCtrlUp}}},
-                            {{{0, qth::kCtrlRight}}}, {{{0, qth::kCtrlDown}}},
-                            {{{0, qth::kCtrlLeft}}}, {{{0, qth::kPgDn}}},
-                            {{{0, qth::kAltDown}}}};
+constexpr Press kFixed[] = {
+    ext(kUp), ext(kPgUp), ext(kAltUp), ext(kCtrlUp), ext(kCtrlRight), ext(kCtrlDown),
+    ext(kCtrlLeft), ext(kPgDn), ext(kAltDown),
+};
+// clang-format on
+
+bool valid_locator(const char* l) {
+  auto in = [](char c, char lo, char hi) { return c >= lo && c <= hi; };
+  return in(l[0], 'A', 'R') && in(l[1], 'A', 'R') && in(l[2], '0', '9') && in(l[3], '0', '9') &&
+         in(l[4], 'A', 'X') && in(l[5], 'A', 'X');
+}
 
 // Equal values, or NaNs of the same sign.
 bool same(long double x, long double y) {
@@ -158,10 +172,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qth::startup(a);
 
   // What was read: the start values, overwritten by the bytes the file has.
-  std::uint8_t image[qth::kConfigValuesSize] = {'J', 'O', '6', '1', 'Q', 'M', 0,    'J',
-                                                'N', '5', '9', 'N', 'M', 0,   0x00, 0x5D,
-                                                0x1C, 0x47, 0x01, 0,   0,   0,    0,    0,
-                                                0,    0,    0x96, 0x06, 0x40};
+  std::uint8_t image[qth::kConfigValuesSize] = {
+      'J',  'O',  '6',  '1',  'Q', 'M', 0, 'J', 'N', '5', '9', 'N',  'M',  0,   0x00,
+      0x5D, 0x1C, 0x47, 0x01, 0,   0,   0, 0,   0,   0,   0,   0x96, 0x06, 0x40};
   std::memcpy(image, data + at, std::min(file_size, sizeof image));
   require(std::memcmp(a.eloc, image, 7) == 0 && std::memcmp(a.floc, image + 7, 7) == 0,
           "the locators are not taken as stored");
@@ -182,8 +195,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     bool running = true;
     while (running && con.keys_left() > 0) {
-      a.bb = qth::ein(a);
+      const std::uint8_t code = qth::ein(a);
+      a.bb = code;
       running = qth::act(a);
+      // Both locators follow a changed coordinate, whatever it is.
+      if (code == qth::kDecimal || code == qth::kDms)
+        require(valid_locator(a.eloc) && valid_locator(a.floc),
+                "a coordinate change left a locator that is none");
     }
     if (!running) break;
   }

@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qth::KeyDecoder d;
   Tally all;
   std::size_t esc_bytes = 0;
-  std::size_t tail_start = 0;   // first byte after the last timeout
-  std::size_t tail_keys = 0;    // keys delivered before that point
+  std::size_t tail_start = 0;  // first byte after the last timeout
+  std::size_t tail_keys = 0;   // keys delivered before that point
   bool ascii_without_esc = true;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const std::uint8_t b = bytes[i];

@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -28,12 +30,18 @@ void require(bool ok, const char* what) {
 }
 
 const std::string& program_dir() {
-  static const std::string dir = [] {
+  // Never destroyed, so that the clean-up at exit can still name it.
+  static const std::string& dir = *new std::string([] {
     const char* tmp = std::getenv("TMPDIR");
     std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/channel-table-fuzz-XXXXXX";
     require(::mkdtemp(tmpl.data()) != nullptr, "no temp directory");
     return tmpl;
-  }();
+  }());
+  static const bool removed_at_exit = std::atexit([] {
+                                        std::error_code ec;
+                                        std::filesystem::remove_all(dir, ec);
+                                      }) == 0;
+  (void)removed_at_exit;
   return dir;
 }
 

@@ -16,8 +16,9 @@ inline constexpr std::size_t kLocatorSize = 6;  // the locator at the start of a
 inline constexpr std::size_t kOrtSize = kRecordSize - kLocatorSize;
 
 // Skips everything up to and including the first "TX:" and the two bytes
-// after it. False when the file ends first; a file whose last three bytes
-// are "TX:" counts as ending first.
+// after it. False when the file ends first. The end is tested after every
+// byte from the fourth on, so a "TX:" that completes only with the file's
+// last byte counts as ending first.
 bool skip_header(ReadFile& f);
 
 enum class RecordRead { kRecord, kEnd, kBadLineEnd };

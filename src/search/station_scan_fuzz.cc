@@ -20,7 +20,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +49,8 @@ constexpr std::size_t kRecord = 73;
 constexpr int kStepLimit = 100000;
 
 const std::string& program_dir() {
-  static const std::string dir = [] {
+  // Never destroyed, so that the clean-up at exit can still name it.
+  static const std::string& dir = *new std::string([] {
     const char* tmp = std::getenv("TMPDIR");
     std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/station-scan-fuzz-XXXXXX";
     require(::mkdtemp(tmpl.data()) != nullptr, "no temp directory");
@@ -61,7 +64,12 @@ const std::string& program_dir() {
     std::fwrite(kanal.data(), 1, kanal.size(), f);
     std::fclose(f);
     return tmpl;
-  }();
+  }());
+  static const bool removed_at_exit = std::atexit([] {
+                                        std::error_code ec;
+                                        std::filesystem::remove_all(dir, ec);
+                                      }) == 0;
+  (void)removed_at_exit;
   return dir;
 }
 
@@ -200,7 +208,7 @@ struct Run {
     con.ext(qth::kF1);
     con.type(text);
     if (text.size() < 20) con.key(qth::kReturn);  // a 20th character starts at once
-    std::size_t at = 0;  // the next model line to test
+    std::size_t at = 0;                           // the next model line to test
     for (int hits = 0, steps = 0;; ++steps) {
       require(steps < kStepLimit, "too many steps");
       char before[10];
@@ -293,7 +301,8 @@ struct Run {
   }
 };
 
-constexpr std::string_view kTextChars = "abcdefghijklmnopqrstuvwxyz0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view kTextChars =
+    "abcdefghijklmnopqrstuvwxyz0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr std::uint8_t kSettings[] = {0, qth::kPgUp, qth::kAltUp, qth::kAltDown};
 
 }  // namespace
