@@ -67,8 +67,8 @@ std::size_t ReadFile::read(void* dst, std::size_t n) {
   auto* out = static_cast<unsigned char*>(dst);
   std::size_t done = 0;
   while (done < n) {
-    if (pos_ == len_ && n - done >= buf_.size() && fd_ >= 0) {
-      // A read of at least a whole buffer goes straight to the caller.
+    if (pos_ == len_ && n - done >= buf_.size() / 2 && fd_ >= 0) {
+      // A large read goes straight to the caller: no second copy.
       buf_start_ += pos_;
       len_ = pos_ = 0;
       if (!seek_fd(buf_start_)) break;
