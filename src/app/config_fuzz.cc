@@ -24,26 +24,17 @@
 #include "app/dispatch.h"
 #include "app/main_loop.h"
 #include "app/state.h"
+#include "console/fuzz_support.h"
 #include "console/test_console.h"
 
 namespace {
 
 using qth::App;
 
-void require(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "configuration invariant broken: %s\n", what);
-  std::abort();
-}
+using qth::fuzz::require;
+using qth::fuzz::write_file;
 
 constexpr std::size_t kMaxFile = 200;
-
-void write_file(const std::string& path, const void* bytes, std::size_t n) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  require(f != nullptr, "cannot write a file");
-  if (n != 0) std::fwrite(bytes, 1, n, f);
-  std::fclose(f);
-}
 
 std::string record(const char* text) {
   std::string r(text);
@@ -54,28 +45,18 @@ std::string record(const char* text) {
 // A directory with small station lists and a channel table, so that the
 // searches run with the values the file gave.
 const std::string& program_dir() {
-  // Never destroyed, so that the clean-up at exit can still name it.
-  static const std::string& dir = *new std::string([] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/config-fuzz-XXXXXX";
-    require(::mkdtemp(tmpl.data()) != nullptr, "no temp directory");
+  static const std::string dir = [] {
+    std::string path = qth::fuzz::make_temp_dir("config-fuzz");
     const std::string header = "Loc    QTH                          Call      Kanal TX:\r\n";
     const std::string stations =
         header + record("JO62QM Musterstadt Sendeturm        QQ0ABC    AB12   abc FM  QQ1XYZ") +
         record("JO61QM Gleicher Locator             QQ0GLE    R3X") +
         record("AA00AA Suedwestecke                 QQ0SW     R3X") +
         record("RR99XX Nordostecke                  QQ0NO     R3X");
-    for (const char* name : {"/relais.dat", "/digi.dat"})
-      write_file(tmpl + name, stations.data(), stations.size());
-    const std::string kanal = header + "AB12              430.1250            437.7250   \r\n";
-    write_file(tmpl + "/kanal.txt", kanal.data(), kanal.size());
-    return tmpl;
-  }());
-  static const bool removed_at_exit = std::atexit([] {
-                                        std::error_code ec;
-                                        std::filesystem::remove_all(dir, ec);
-                                      }) == 0;
-  (void)removed_at_exit;
+    for (const char* name : {"/relais.dat", "/digi.dat"}) write_file(path + name, stations);
+    write_file(path + "/kanal.txt", header + "AB12              430.1250            437.7250   \r\n");
+    return path;
+  }();
   return dir;
 }
 
@@ -162,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::size_t file_size = std::min(size - at, kMaxFile);
   const std::string path = program_dir() + "/qthcalc.cfg";
-  write_file(path, data + at, file_size);
+  write_file(path, std::string_view(reinterpret_cast<const char*>(data + at), file_size));
 
   qth::TestConsole con;
   App a{con};

@@ -8,17 +8,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "console/fuzz_support.h"
 #include "console/key_decoder.h"
 
 namespace {
 
 constexpr std::uint8_t kEscByte = 0x1B;
 
-void require(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "key decoder invariant broken: %s\n", what);
-  std::abort();
-}
+using qth::fuzz::require;
 
 // Every key the program can get: an ordinary byte, or 0 and a scan code.
 // LF and DEL never arrive as themselves (they are Return and Backspace).

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/fuzz_support.h"
 #include "console/test_console.h"
 #include "search/search.h"
 
@@ -23,25 +24,10 @@ namespace {
 
 using qth::operator""_cp;
 
-void require(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "channel table invariant broken: %s\n", what);
-  std::abort();
-}
+using qth::fuzz::require;
 
 const std::string& program_dir() {
-  // Never destroyed, so that the clean-up at exit can still name it.
-  static const std::string& dir = *new std::string([] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/channel-table-fuzz-XXXXXX";
-    require(::mkdtemp(tmpl.data()) != nullptr, "no temp directory");
-    return tmpl;
-  }());
-  static const bool removed_at_exit = std::atexit([] {
-                                        std::error_code ec;
-                                        std::filesystem::remove_all(dir, ec);
-                                      }) == 0;
-  (void)removed_at_exit;
+  static const std::string dir = qth::fuzz::make_temp_dir("channel-table-fuzz");
   return dir;
 }
 
@@ -80,10 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string table(bytes + table_at, size - table_at);
 
   const std::string path = program_dir() + "/kanal.txt";
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  require(f != nullptr, "cannot write kanal.txt");
-  if (!table.empty()) std::fwrite(table.data(), 1, table.size(), f);
-  std::fclose(f);
+  qth::fuzz::write_file(path, table);
 
   qth::TestConsole con;
   qth::App a{con};

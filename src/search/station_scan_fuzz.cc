@@ -31,6 +31,7 @@
 #include "app/dispatch.h"
 #include "app/main_loop.h"
 #include "app/state.h"
+#include "console/fuzz_support.h"
 #include "console/test_console.h"
 #include "geo/geo.h"
 
@@ -39,45 +40,26 @@ namespace {
 using qth::App;
 using qth::TestConsole;
 
-void require(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "station scan invariant broken: %s\n", what);
-  std::abort();
-}
+using qth::fuzz::require;
 
 constexpr std::size_t kRecord = 73;
 constexpr int kStepLimit = 100000;
 
 const std::string& program_dir() {
-  // Never destroyed, so that the clean-up at exit can still name it.
-  static const std::string& dir = *new std::string([] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/station-scan-fuzz-XXXXXX";
-    require(::mkdtemp(tmpl.data()) != nullptr, "no temp directory");
+  static const std::string dir = [] {
+    std::string path = qth::fuzz::make_temp_dir("station-scan-fuzz");
     // A small channel table, so that hits also draw a found box.
-    const std::string kanal =
-        "Kanal RX TX:\r\n"
-        "AB12              430.1250            437.7250   \r\n"
-        "R3X               145.0875            145.6875   \r\n";
-    std::FILE* f = std::fopen((tmpl + "/kanal.txt").c_str(), "wb");
-    require(f != nullptr, "cannot write kanal.txt");
-    std::fwrite(kanal.data(), 1, kanal.size(), f);
-    std::fclose(f);
-    return tmpl;
-  }());
-  static const bool removed_at_exit = std::atexit([] {
-                                        std::error_code ec;
-                                        std::filesystem::remove_all(dir, ec);
-                                      }) == 0;
-  (void)removed_at_exit;
+    qth::fuzz::write_file(path + "/kanal.txt",
+                          "Kanal RX TX:\r\n"
+                          "AB12              430.1250            437.7250   \r\n"
+                          "R3X               145.0875            145.6875   \r\n");
+    return path;
+  }();
   return dir;
 }
 
 void write_station_file(const std::string& bytes) {
-  std::FILE* f = std::fopen((program_dir() + "/relais.dat").c_str(), "wb");
-  require(f != nullptr, "cannot write relais.dat");
-  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
+  qth::fuzz::write_file(program_dir() + "/relais.dat", bytes);
 }
 
 // ---------------------------------------------------------------------------
