@@ -123,6 +123,33 @@ TEST(StationFile, AFaultAfterAHitKeepsTheStationFound) {
   }
 }
 
+// A scan can take long (a large list, a slow file system): every step first
+// brings "the search at work" to the terminal, with the cursor hidden.
+TEST(StationFile, EveryStepShowsTheSearchAtWorkBeforeItScans) {
+  for (const bool radius : {false, true}) {
+    SCOPED_TRACE(radius ? "radius search" : "text search");
+    SearchFixture f;
+    f.write("relais.dat", kHeader + kNear + kNear);
+    f.p.start();
+    f.p.con.ext(radius ? kF4 : kF1);
+    if (!radius) f.p.con.type("Dresden");
+    // The later step shows the text as the first one folded it.
+    const char* at_work[] = {"ES DAUERT ETWAS, ES SUCHT NACH ==> Dresden",
+                             "ES DAUERT ETWAS, ES SUCHT NACH ==> dresden"};
+    for (int step = 0; step < 2; ++step) {
+      SCOPED_TRACE(step);
+      f.p.con.key(kReturn);
+      ASSERT_EQ(f.p.run_keys(), radius ? kRadiusHit : kTextHit);
+      ASSERT_EQ(f.p.con.presents(), step + 1);
+      const Screen& s = f.p.con.presented();
+      EXPECT_EQ(cp437_to_utf8(s.text(17, 5, 75)),
+                pad(radius ? "ES DAUERT ETWAS. ES SUCHT IM 150 KM UMKREIS ! " : at_work[step], 75));
+      EXPECT_FALSE(s.cursor_visible());
+      EXPECT_EQ(cp437_to_utf8(s.text(18)), "╚" + doubles(78) + "╝");
+    }
+  }
+}
+
 TEST(StationFile, RecordBytesAreShownAsGlyphs) {
   SearchFixture f;
   std::string rec = kNear;

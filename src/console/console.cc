@@ -10,10 +10,10 @@ void Console::cprintf(std::string_view fmt, ...) {
   char buf[512];
   va_list ap;
   va_start(ap, fmt);
-  int n = std::vsnprintf(buf, sizeof buf, fmt.data(), ap);
+  const int n = std::vsnprintf(buf, sizeof buf, fmt.data(), ap);
   va_end(ap);
   if (n < 0) return;
-  screen_.write(std::string_view(buf, std::min<std::size_t>(n, sizeof buf - 1)));
+  cputs(std::string_view(buf, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1)));
 }
 
 bool Console::kbhit() {

@@ -35,17 +35,35 @@ class Console {
   const Screen& screen() const { return screen_; }
 
   // Output, conio style. Texts are CP437.
-  void clrscr() { screen_.clear(); }
+  void clrscr() {
+    screen_.clear();
+    if (left_) running_clear();
+  }
   void gotoxy(int x, int y) { screen_.gotoxy(x, y); }
   int wherex() const { return screen_.wherex(); }
   int wherey() const { return screen_.wherey(); }
   void textcolor(std::uint8_t c) { screen_.set_colour(c); }
-  void cputs(std::string_view cp437) { screen_.write(cp437); }
+  void cputs(std::string_view cp437) {
+    screen_.write(cp437);
+    if (left_) running_text(cp437, false);
+  }
   // printf into the screen; fmt is CP437 and NUL-terminated.
   void cprintf(std::string_view fmt, ...);
   // Bytes that come from a file: always glyphs.
-  void put_glyphs(std::string_view bytes) { screen_.write_glyphs(bytes); }
+  void put_glyphs(std::string_view bytes) {
+    screen_.write_glyphs(bytes);
+    if (left_) running_text(bytes, true);
+  }
   void set_cursor_visible(bool v) { screen_.set_cursor_visible(v); }
+
+  // Brings what the screen shows to the terminal now, before a long piece
+  // of work; otherwise the screen reaches it whenever the program waits.
+  virtual void present() {}
+  // Gives the terminal back: its own screen and modes. What is written from
+  // then on goes to the terminal's normal screen as running text (the
+  // sign-off), and a clear pushes what it showed up into its scrollback.
+  virtual void leave_screen() { left_ = true; }
+  bool screen_left() const { return left_; }
 
   // Keyboard. kbhit() never waits. getch() waits for a key and returns one
   // byte; an extended key gives 0 and then its scan code on the next call.
@@ -69,7 +87,13 @@ class Console {
   };
   virtual bool next_key(Key& key, bool wait) = 0;
 
+  // After leave_screen(): text written (program text, or bytes that are all
+  // glyphs) in the colour in force, and a clear.
+  virtual void running_text(std::string_view, bool /*glyphs*/) {}
+  virtual void running_clear() {}
+
   Screen screen_;
+  bool left_ = false;
 
  private:
   std::deque<std::uint8_t> pending_;

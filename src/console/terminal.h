@@ -22,6 +22,7 @@ class TerminalConsole : public Console {
 
   // Pushes the changed cells and the cursor to the terminal.
   void refresh();
+  void present() override { refresh(); }
 
   void sound(unsigned hz) override;
   void nosound() override;

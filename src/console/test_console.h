@@ -36,6 +36,15 @@ class TestConsole : public Console {
   void nosound() override { tone_on_ = false; }
   void delay(unsigned ms) override;
 
+  // The screen as it was when the program last brought it to the terminal
+  // ahead of a long piece of work, and how often it did so.
+  void present() override {
+    presented_ = screen_;
+    ++presents_;
+  }
+  const Screen& presented() const { return presented_; }
+  int presents() const { return presents_; }
+
   unsigned long long now_ms() const { return now_ms_; }
   const std::vector<unsigned>& waits() const { return waits_; }
   unsigned long long total_wait() const;
@@ -56,6 +65,8 @@ class TestConsole : public Console {
   unsigned long long now_ms_ = 0;
   int bells_ = 0;
   bool tone_on_ = false;
+  Screen presented_;
+  int presents_ = 0;
 };
 
 }  // namespace qth

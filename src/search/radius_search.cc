@@ -203,16 +203,13 @@ std::uint8_t radius_search_start(App& a, std::uint8_t scan) {
   }
   std::memcpy(a.merkloc, a.floc, sizeof a.merkloc);
   radius_prompt(a);
-  stanz(a, 2);
-  stanz(a, 11);
+  search::show_scanning(a, 11);
   a.rr = 0;
   return step(a);
 }
 
 std::uint8_t radius_search_next(App& a) {
-  a.con.set_cursor_visible(false);
-  stanz(a, 2);
-  stanz(a, 11);
+  search::show_scanning(a, 11);
   return step(a);
 }
 

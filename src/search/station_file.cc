@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/config.h"
+#include "search/search.h"
 
 namespace qth::search {
 
@@ -57,6 +58,13 @@ void show_file_fault(App& a, std::string_view second_line) {
   c.cputs(std::string(7, ' '));
   c.cputs(second_line);
   c.delay(5000);
+}
+
+void show_scanning(App& a, std::uint8_t state) {
+  a.con.set_cursor_visible(false);
+  stanz(a, 2);
+  stanz(a, state);
+  a.con.present();
 }
 
 void restore_floc(App& a) { std::memcpy(a.floc, a.merkloc, sizeof a.floc); }

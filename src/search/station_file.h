@@ -40,6 +40,10 @@ void show_file_fault(App& a, std::string_view second_line);
 inline constexpr std::string_view kNoData = "Es sind keine Daten gespeichert !";
 inline constexpr std::string_view kLineEndFault = "Zeilen-Ende-Return-Fehler !!";
 
+// Panel state 8 or 11 (the search at work) with the cursor hidden, brought
+// to the terminal before the scan starts: a scan can take long.
+void show_scanning(App& a, std::uint8_t state);
+
 // The foreign locator from before the search back into floc.
 void restore_floc(App& a);
 

@@ -145,18 +145,14 @@ std::uint8_t text_search_start(App& a, std::uint8_t scan) {
   stanz(a, 2);
   stanz(a, 6);
   read_search_text(a);
-  a.con.set_cursor_visible(false);
-  stanz(a, 2);
-  stanz(a, 8);
+  search::show_scanning(a, 8);
   a.rr = 0;
   return step(a);
 }
 
 std::uint8_t text_search_next(App& a) {
   a.rr += 1;
-  a.con.set_cursor_visible(false);
-  stanz(a, 2);
-  stanz(a, 8);
+  search::show_scanning(a, 8);
   return step(a);
 }
 
