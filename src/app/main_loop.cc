@@ -131,6 +131,8 @@ bool act(App& a) {
 void shutdown(App& a) {
   Console& c = a.con;
   c.textcolor(kLightGrey);
+  // The sign-off goes to the terminal's own screen, as running text.
+  c.leave_screen();
   c.clrscr();
   if (!a.hangup) {
     for (int i = 0; i < 17; ++i) c.cputs("\r\n");

@@ -149,6 +149,8 @@ struct TerminalConsole::Impl {
   bool too_small = false;
   int cursor = -1;  // visibility last sent to the terminal; -1 unknown
   bool hung_up = false;
+  bool left = false;     // leave_screen() gave the terminal back
+  int text_colour = -1;  // colour of the running text last sent; -1 unknown
   KeyDecoder decoder;
   Clock::time_point last_byte{};  // when the last input byte arrived
 
@@ -162,7 +164,33 @@ struct TerminalConsole::Impl {
   void wait_input(int ms);
   // Milliseconds left until a pending sequence counts as complete.
   int escape_time_left() const;
+  // Sends the attributes of PC colour c for the running text.
+  void text_attributes(int c);
 };
+
+namespace {
+// A terminfo string with its padding; absent capabilities send nothing.
+void send(const char* cap) {
+  if (cap != nullptr && cap != reinterpret_cast<const char*>(-1)) putp(cap);
+}
+}  // namespace
+
+void TerminalConsole::Impl::text_attributes(int c) {
+  if (c == text_colour) return;
+  text_colour = c;
+  send(exit_attribute_mode);
+  const bool bright = c >= 8;
+  if (!colour) {
+    if (bright) send(enter_bold_mode);
+    return;
+  }
+  int fg = kCursesColour[c & 7];
+  if (bright && bold_for_bright)
+    send(enter_bold_mode);
+  else if (bright)
+    fg += 8;
+  if (set_a_foreground != nullptr) send(tiparm(set_a_foreground, fg));
+}
 
 void TerminalConsole::Impl::put_cell(int x, int y, const Cell& c) const {
   const std::uint8_t fg = c.colour & 0x0F;
@@ -341,35 +369,65 @@ bool TerminalConsole::open(std::string& error) {
   return true;
 }
 
+void TerminalConsole::leave_screen() {
+  Console::leave_screen();
+  Impl& m = *impl_;
+  if (!m.open || m.left) return;
+  m.left = true;
+  if (g_active == m.scr) g_active = nullptr;
+  curs_set(1);
+  endwin();
+}
+
+void TerminalConsole::running_clear() {
+  Impl& m = *impl_;
+  if (!m.left || m.hung_up) return;
+  // Every row the shell showed goes up into the scrollback; the running
+  // text then starts at the top of the last 25 rows, as on a console of
+  // that height.
+  const int rows = std::max(LINES, 1);
+  if (cursor_address != nullptr) send(tiparm(cursor_address, rows - 1, 0));
+  for (int i = 0; i < rows; ++i) std::fputs("\r\n", stdout);
+  if (cursor_address != nullptr) send(tiparm(cursor_address, std::max(rows - Screen::kRows, 0), 0));
+  std::fflush(stdout);
+}
+
+void TerminalConsole::running_text(std::string_view bytes, bool glyphs) {
+  Impl& m = *impl_;
+  if (!m.left || m.hung_up) return;
+  m.text_attributes(screen_.colour());
+  std::string out;
+  for (char ch : bytes) {
+    const auto b = static_cast<std::uint8_t>(ch);
+    if (!glyphs && (b == '\r' || b == '\n'))
+      out.push_back(ch);
+    else
+      out += cp437_to_utf8(std::string_view(&ch, 1));
+  }
+  std::fputs(out.c_str(), stdout);
+  std::fflush(stdout);
+}
+
 void TerminalConsole::close() {
   Impl& m = *impl_;
   if (!m.open) return;
   m.open = false;
   if (g_active == m.scr) g_active = nullptr;
-  curs_set(1);
-  endwin();
+  if (!m.left) {
+    curs_set(1);
+    endwin();
+  } else if (!m.hung_up) {
+    send(exit_attribute_mode);
+    send(orig_pair);
+    std::fflush(stdout);
+  }
   delscreen(m.scr);
   m.scr = nullptr;
-
-  // The sign-off the shutdown left on the screen, for the shell.
-  int first = 0, last = 0;
-  for (int y = 1; y <= Screen::kRows; ++y) {
-    if (screen_.text(y).find_first_not_of(' ') == std::string::npos) continue;
-    if (first == 0) first = y;
-    last = y;
-  }
-  if (first == 0 || m.hung_up) return;
-  for (int y = first; y <= last; ++y) {
-    std::string row = screen_.text(y);
-    row.erase(row.find_last_not_of(' ') + 1);
-    std::fputs((cp437_to_utf8(row) + "\n").c_str(), stdout);
-  }
-  std::fflush(stdout);
 }
 
 void TerminalConsole::refresh() {
   Impl& m = *impl_;
-  if (!m.open) return;
+  if (!m.open || m.left) return;
   if (m.handle_resize()) screen_.mark_all_dirty();
   if (m.too_small) return;
   if (screen_.any_dirty()) {

@@ -16,13 +16,14 @@ class TerminalConsole : public Console {
 
   // Takes over the terminal; false with a message if that is impossible.
   bool open(std::string& error);
-  // Restores the terminal (modes, cursor, colours, screen) and prints the
-  // screen's last text lines (the sign-off) to the normal terminal.
+  // Restores the terminal (modes, cursor, screen) if leave_screen() has not
+  // done so, and resets the colours of the running text.
   void close();
 
   // Pushes the changed cells and the cursor to the terminal.
   void refresh();
   void present() override { refresh(); }
+  void leave_screen() override;
 
   void sound(unsigned hz) override;
   void nosound() override;
@@ -30,6 +31,8 @@ class TerminalConsole : public Console {
 
  protected:
   bool next_key(Key& key, bool wait) override;
+  void running_text(std::string_view bytes, bool glyphs) override;
+  void running_clear() override;
 
  private:
   struct Impl;

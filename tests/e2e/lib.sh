@@ -20,8 +20,9 @@ trap e2e_cleanup EXIT
 
 # e2e_start [DIR]: copies the program into DIR (a fresh folder by default),
 # so that its data files are looked for there, and starts it in tmux. The
-# pane's shell notes the terminal modes before and after the run, the
-# program's process id and its exit code.
+# pane's shell first fills the screen with lines of its own ("Shell-Zeile
+# 1" to "Shell-Zeile 30"), then notes the terminal modes before and after
+# the run, the program's process id and its exit code.
 e2e_start() {
   local dir=${1:-$E2E_DIR/prog}
   mkdir -p "$dir"
@@ -36,7 +37,7 @@ CONF
   local d=$E2E_DIR
   tmux -L "$E2E_SOCKET" -f "$d/tmux.conf" new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
     -e LANG=C.UTF-8 -c "$dir" \
-    "cd '$dir' && stty -g > '$d/stty.before';
+    "seq -f 'Shell-Zeile %g' 30; cd '$dir' && stty -g > '$d/stty.before';
      sh -c 'echo \$\$ > \"$d/pid\"; exec env $E2E_ENV ./qthcalc'; rc=\$?;
      stty -g > '$d/stty.after'; echo \"EXIT:\$rc\" > '$d/exit'; sleep 30"
   tmux -L "$E2E_SOCKET" set -w -t "$E2E_SESSION" window-size manual >/dev/null

@@ -54,7 +54,8 @@ bells=$(tr -cd '\a' <"$E2E_DIR/output" | wc -c)
 e2e_wait_cursor 42,14
 
 # ESC alone ends the program at once (not after a long escape delay), with
-# exit code 0; the shell gets its terminal back and shows the sign-off.
+# exit code 0; the shell gets its terminal back.
+tmux -L "$E2E_SOCKET" pipe-pane -O -t "$E2E_SESSION" "cat >> '$E2E_DIR/signoff'"
 sent=$(e2e_now_ms)
 e2e_keys Escape
 code=$(e2e_wait_exit)
@@ -62,7 +63,28 @@ took=$(($(e2e_now_ms) - sent))
 [[ $code == 0 ]] || e2e_fail "exit code $code"
 ((took < 600)) || e2e_fail "ESC took $took ms to end the program"
 e2e_expect_restored
-e2e_wait_for "Vielen Dank und 73 - bis zum nächsten QSO!"
-e2e_on_screen "QTH-Rechner beendet. Stand vom " || e2e_fail "first sign-off line missing"
+
+# The sign-off is running text on the terminal's own screen: the shell's
+# lines went up into the scrollback, the first line stands on row 12 from
+# column 22 in light grey with the date in white, the second on row 15 from
+# column 18, every other row is blank and the cursor is on row 25; then the
+# colours are reset.
+e2e_wait_for "Vielen Dank und 73"
+screen=$(e2e_capture -e)
+for row in $(seq 1 25); do
+  case $row in
+    12) want=$'\e[37m'"$(printf '%21s')QTH-Rechner beendet. Stand vom "$'\e[97m'"22.12.2026" ;;
+    15) want=$'\e[37m'"$(printf '%17s')Vielen Dank und 73 - bis zum nächsten QSO!" ;;
+    *) want="" ;;
+  esac
+  got=$(sed -n "${row}p" <<<"$screen")
+  [[ $got == "$want" ]] || e2e_fail "sign-off row $row: [$(cat -v <<<"$got")], expected [$(cat -v <<<"$want")]"
+done
+[[ $(e2e_cursor) == 0,24 ]] || e2e_fail "cursor at $(e2e_cursor) after the sign-off, expected 0,24"
+history=$(e2e_capture -S - -E -1)
+grep -q "^Shell-Zeile 30$" <<<"$history" || e2e_fail "the shell's lines are not in the scrollback"
+tmux -L "$E2E_SOCKET" pipe-pane -t "$E2E_SESSION"
+[[ $(tail -c 12 "$E2E_DIR/signoff") == $'\e[m\x0f\e[39;49m' ]] ||
+  e2e_fail "colours not reset after the sign-off: $(tail -c 20 "$E2E_DIR/signoff" | cat -v)"
 
 e2e_finish
