@@ -13,6 +13,7 @@ namespace {
 
 PcKey K(std::uint8_t b) { return {b, 0}; }
 PcKey X(std::uint8_t scan) { return {0, scan}; }
+const PcKey U = X(kUnknownScan);  // a key the PC keyboard does not report
 
 std::string show(const std::vector<PcKey>& keys) {
   std::string s;
@@ -83,23 +84,29 @@ TEST(KeyDecoder, Table) {
       {"\x1b", true, "", {K(kEsc)}},
       {"\x1b", true, "\x1b[A", {K(kEsc), X(kUp)}},
       {"\x1b", true, "j", {K(kEsc), K('j')}},
-      {"\x1b\x1b", true, "", {K(kEsc), K(kEsc)}},
-      {"\x1b\x1bj", false, "", {K(kEsc), X(36)}},
+      // ESC ESC arriving together is Alt-Esc, a key of its own.
+      {"\x1b\x1b", true, "", {U}},
+      {"\x1b\x1bj", false, "", {U, K('j')}},
+      {"\x1b\x1b\x1b", true, "", {U, K(kEsc)}},
 
       // ESC and a key at once: Alt with that key.
       {"\x1bj\x1bY\x1b" "5", false, "", {X(36), X(21), X(124)}},
       {"\x1b\r\x1b\x7f", false, "", {X(28), X(14)}},
       {"\x1bO", true, "", {X(24)}},  // Alt-O: it cannot be told from SS3 until the timeout
-      {"\x1b!a", false, "", {K('a')}},
+      {"\x1b!a", false, "", {U, K('a')}},     // Alt-!: no PC key
 
-      // Unknown and cut-short sequences are swallowed whole.
-      {"\x1b[1;5Ex", false, "", {K('x')}},
-      {"\x1b[99~x", false, "", {K('x')}},
-      {"\x1b[1;7A", false, "", {}},             // Ctrl-Alt-Up: no PC key
-      {"\x1b[200~x\x1b[201~", false, "", {K('x')}},
-      {"\x1b[<0;12;5Mx", false, "", {K('x')}},  // a mouse report
-      {"\x1b[12;40Rx", false, "", {K('x')}},    // a cursor position report
-      {"\x1b[" + std::string(40, '1') + "~x", false, "", {K('x')}},
+      // A complete sequence of a key the PC does not report is one unknown
+      // key; none of its bytes arrives as a key of its own.
+      {"\x1b[1;5Ex", false, "", {U, K('x')}},
+      {"\x1b[99~x", false, "", {U, K('x')}},
+      {"\x1b[1;7A", false, "", {U}},            // Ctrl-Alt-Up
+      {"\x1b[1;8B\x1b[25~", false, "", {U, U}},  // Ctrl-Alt-Shift-Down, F13
+      {"\x1b[200~x\x1b[201~", false, "", {U, K('x'), U}},
+      {"\x1b[<0;12;5Mx", false, "", {U, K('x')}},  // a mouse report
+      {"\x1b[12;40Rx", false, "", {U, K('x')}},    // a cursor position report
+      {"\x1b[" + std::string(40, '1') + "~x", false, "", {U, K('x')}},
+      {"\x1b[[Zx\x1bOZ", false, "", {U, K('x'), U}},
+      // Cut short by the timeout or a control byte: nothing.
       {"\x1b[1;", true, "x", {K('x')}},
       {"\x1b[1\r", false, "", {K(kReturn)}},    // a control byte breaks the sequence off
       {"\x1b[1\x1b[A", false, "", {X(kUp)}},
@@ -116,7 +123,7 @@ TEST(KeyDecoder, Table) {
       {"\xc3" "a", false, "", {K('?'), K('a')}},
       {"\xc3", true, "a", {K('?'), K('a')}},
       {"\xc0\x80", false, "", {K('?'), K('?')}},  // an overlong NUL
-      {"\x1b\xc3\xa4x", false, "", {K('x')}},     // Alt-ä
+      {"\x1b\xc3\xa4x", false, "", {U, K('x')}},  // Alt-ä
   };
   // clang-format on
   for (const Case& c : cases) {

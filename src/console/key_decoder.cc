@@ -224,7 +224,10 @@ void KeyDecoder::start_utf8(std::uint8_t lead, bool swallow) {
   } else {
     // A stray continuation byte or a byte UTF-8 never uses.
     state_ = State::kGround;
-    if (!swallow_) emit('?');
+    if (swallow_)
+      emit_scan(0);
+    else
+      emit('?');
     return;
   }
   need_ = length_ - 1;
@@ -239,7 +242,10 @@ void KeyDecoder::finish_utf8() {
   // A character whose CP437 byte is a control byte or ASCII (the smileys,
   // arrows and the house glyph) must not act as that key.
   if (b < 0x80) b = '?';
-  if (!swallow_) emit(b);
+  if (swallow_)
+    emit_scan(0);  // Alt with a non-ASCII character
+  else
+    emit(b);
 }
 
 void KeyDecoder::feed(std::uint8_t b) {
@@ -263,9 +269,10 @@ void KeyDecoder::feed(std::uint8_t b) {
       } else if (b == 'O') {
         start_sequence(State::kSs3, true);
       } else {
-        // The first ESC was a key of its own; the second starts afresh.
-        emit(kEscByte);
-        state_ = State::kEsc;
+        // ESC ESC arriving together is Alt-Esc; what follows is a key of
+        // its own.
+        emit_scan(0);
+        state_ = State::kGround;
         feed(b);
       }
       return;
@@ -298,7 +305,7 @@ void KeyDecoder::feed(std::uint8_t b) {
     case State::kLinuxF:
       if (b >= 0x20 && b <= 0x7E) {
         state_ = State::kGround;
-        if (b >= 'A' && b <= 'E') emit_scan(scan_for(kKeyF1 + (b - 'A'), alt_ ? kAlt : 0));
+        emit_scan(b >= 'A' && b <= 'E' ? scan_for(kKeyF1 + (b - 'A'), alt_ ? kAlt : 0) : 0);
       } else {
         state_ = State::kGround;
         feed(b);
@@ -321,10 +328,7 @@ void KeyDecoder::timeout() {
   switch (state_) {
     case State::kGround: return;
     case State::kEsc: emit(kEscByte); break;
-    case State::kEscEsc:
-      emit(kEscByte);
-      emit(kEscByte);
-      break;
+    case State::kEscEsc: emit_scan(0); break;  // Alt-Esc
     case State::kCsi:
     case State::kSs3:
       // ESC [ or ESC O and nothing more: Alt with that key.
@@ -343,17 +347,17 @@ void KeyDecoder::timeout() {
 void KeyDecoder::finish_csi(std::uint8_t f) {
   std::array<int, 4> p;
   int n = 0;
-  if (overlong_ || !parse_params(params_, p, n)) return;
+  if (overlong_ || !parse_params(params_, p, n)) return emit_scan(0);
   const int alt = alt_ ? kAlt : 0;
 
   if (f == '~' || f == '^' || f == '$' || f == '@') {
-    if (n < 1 || n > 2) return;
+    if (n < 1 || n > 2) return emit_scan(0);
     int mods = 0;
     if (f == '~') {
       mods = modifier_bits(n == 2 ? p[1] : 1);
-      if (mods < 0) return;
+      if (mods < 0) return emit_scan(0);
     } else if (n == 2) {
-      return;
+      return emit_scan(0);
     } else {
       mods = f == '^' ? kCtrl : f == '$' ? kShift : kCtrl | kShift;  // rxvt
     }
@@ -369,17 +373,17 @@ void KeyDecoder::finish_csi(std::uint8_t f) {
     return;
   }
   const int key = letter_key(f);
-  if (key == kNoKey || n > 2) return;
+  if (key == kNoKey || n > 2) return emit_scan(0);
   // ESC [ 1 ; 5 A, and the older ESC [ 5 A.
   const int mods = modifier_bits(n == 2 ? p[1] : n == 1 ? p[0] : 1);
-  if (mods < 0 || (n == 2 && p[0] > 1)) return;
+  if (mods < 0 || (n == 2 && p[0] > 1)) return emit_scan(0);
   emit_scan(scan_for(key, mods | alt));
 }
 
 void KeyDecoder::finish_ss3(std::uint8_t f) {
   std::array<int, 4> p;
   int n = 0;
-  if (overlong_ || !parse_params(params_, p, n) || n > 2) return;
+  if (overlong_ || !parse_params(params_, p, n) || n > 2) return emit_scan(0);
   const int alt = alt_ ? kAlt : 0;
 
   if (f >= 'a' && f <= 'd' && n == 0) {  // rxvt: Ctrl with an arrow
@@ -405,9 +409,9 @@ void KeyDecoder::finish_ss3(std::uint8_t f) {
     }
   }
   const int key = letter_key(f);
-  if (key == kNoKey) return;
+  if (key == kNoKey) return emit_scan(0);
   const int mods = modifier_bits(n == 2 ? p[1] : n == 1 ? p[0] : 1);
-  if (mods < 0) return;
+  if (mods < 0) return emit_scan(0);
   emit_scan(scan_for(key, mods | alt));
 }
 

@@ -31,8 +31,14 @@ struct PcKey {
 //   gives 0x84), or '?' when CP437 has no such character or the bytes are
 //   not valid UTF-8. The program accepts none of these, so they are refused
 //   like any other wrong key.
-// - Any other sequence, a combination the PC keyboard does not report, and a
-//   sequence cut short by the timeout: nothing. No byte of it leaks out.
+// - A complete sequence of a key the PC keyboard does not report (F13,
+//   Ctrl-Alt-Up, Alt-Esc as ESC ESC, Alt with a character that has no PC
+//   Alt key, any other final byte): the extended key kUnknownScan, so that
+//   it is refused like every key the program does not use.
+// - A sequence cut short by a control byte or by the timeout: nothing. No
+//   byte of it leaks out.
+inline constexpr std::uint8_t kUnknownScan = 0xFF;
+
 class KeyDecoder {
  public:
   void feed(std::uint8_t byte);
@@ -48,9 +54,8 @@ class KeyDecoder {
   enum class State { kGround, kEsc, kEscEsc, kCsi, kSs3, kLinuxF, kUtf8 };
 
   void emit(std::uint8_t first, std::uint8_t scan = 0) { out_.push_back(PcKey{first, scan}); }
-  void emit_scan(std::uint8_t scan) {
-    if (scan != 0) emit(0, scan);
-  }
+  // A scan code of 0 means the PC has no such key.
+  void emit_scan(std::uint8_t scan) { emit(0, scan != 0 ? scan : kUnknownScan); }
   void ground_byte(std::uint8_t b);
   void alt_byte(std::uint8_t b);
   void start_sequence(State s, bool alt);

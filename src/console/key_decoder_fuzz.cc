@@ -24,7 +24,8 @@ void check_key(const qth::PcKey& k) {
     require(k.scan == 0, "ordinary key with a scan code");
     require(k.first != '\n' && k.first != 0x7F, "LF or DEL delivered as a key");
   } else {
-    require(k.scan >= 1 && k.scan <= 166, "extended key without a PC scan code");
+    require((k.scan >= 1 && k.scan <= 166) || k.scan == qth::kUnknownScan,
+            "extended key without a PC scan code");
   }
 }
 
@@ -33,8 +34,8 @@ struct Tally {
   std::size_t esc_keys = 0;
 };
 
-// Takes the keys one step produced (at most two: ESC ESC x gives ESC and
-// Alt-x, a timeout after ESC ESC gives two ESCs).
+// Takes the keys one step produced (at most two: ESC ESC x gives Alt-Esc
+// and x).
 void drain(qth::KeyDecoder& d, Tally& t) {
   qth::PcKey k;
   std::size_t n = 0;

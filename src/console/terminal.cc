@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <strings.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -341,6 +342,14 @@ bool TerminalConsole::open(std::string& error) {
   cbreak();
   noecho();
   nonl();
+  // Ctrl-S and Ctrl-Q are keys like any other: no flow control, which would
+  // freeze the screen until Ctrl-Q.
+  struct termios tio {};
+  if (tcgetattr(STDIN_FILENO, &tio) == 0) {
+    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    tcsetattr(STDIN_FILENO, TCSANOW, &tio);
+  }
+  def_prog_mode();
   meta(stdscr, TRUE);     // eight-bit input: UTF-8 arrives whole
   keypad(stdscr, FALSE);  // the key bytes are decoded by KeyDecoder
   intrflush(stdscr, FALSE);

@@ -48,11 +48,25 @@ e2e_wait_for "40030 Km"
 e2e_keys -H 1b 1b 4f 42
 e2e_wait_for "40029 Km"
 
-# An unknown sequence is swallowed whole: none of its bytes reaches the
-# program as a (refused) key.
-e2e_keys -H 1b 5b 39 39 7e 1b 5b 31 3b 37 41
+# Keys the program does not use are refused, each exactly once: two whole
+# sequences of keys the PC keyboard does not report (ESC [ 9 9 ~ and
+# Ctrl-Alt-Up), Alt-Esc (ESC ESC arriving together), and Ctrl-S and Ctrl-Q,
+# which must not stop and start the output (no flow control). None of their
+# bytes arrives as a key of its own.
+tmux -L "$E2E_SOCKET" pipe-pane -O -t "$E2E_SESSION" "cat >> '$E2E_DIR/bells'"
+before=$(e2e_capture)
+e2e_keys -H 1b 5b 39 39 7e 1b 5b 31 3b 37 41 1b 1b 13 11
+e2e_wait_for "Falsche Eingabe!"
+# Five refusals of eight bells and 1.6 s each, then the screen is as it was.
+bells() { tr -cd '\a' <"$E2E_DIR/bells" | wc -c; }
+start=$SECONDS
+while (($(bells) < 40 && SECONDS - start < 15)); do sleep 0.05; done
+e2e_wait_gone "Falsche Eingabe!" 3
 sleep 0.3
-e2e_on_screen "Falsche Eingabe!" && e2e_fail "bytes of an unknown sequence arrived as keys"
+tmux -L "$E2E_SOCKET" pipe-pane -t "$E2E_SESSION"
+[[ $(bells) == 40 ]] || e2e_fail "$(bells) bells for five unused keys, expected 40"
+[[ $(e2e_capture) == "$before" ]] || e2e_fail "an unused key changed the screen"
+[[ $(e2e_wait_exit 0.2 2>/dev/null) == "" ]] || e2e_fail "Alt-Esc ended the program"
 
 # Idle: the program sleeps in its key wait and uses no CPU time.
 pid=$(e2e_pid)
