@@ -77,6 +77,9 @@ class Console {
   virtual void sound(unsigned hz) = 0;
   virtual void nosound() = 0;
   virtual void delay(unsigned ms) = 0;
+  // Throws Interrupted when the program must end now (a signal, the
+  // terminal gone). Long computations call it between their steps.
+  virtual void check_stop() {}
 
  protected:
   // A whole key: an ordinary byte, or 0 and a scan code; false if none is

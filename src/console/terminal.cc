@@ -28,7 +28,7 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "console/key_decoder.h"
+#include "console/key_input.h"
 
 // Last, because its capability macros have common names.
 #include <term.h>
@@ -40,16 +40,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// An ESC with nothing after it within this time is the ESC key. Terminals
-// and tmux write a key's sequence in one piece, so a short wait suffices.
-constexpr int kEscTimeoutMs = 25;
+KeyInput::Ms now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+      .count();
+}
 
 constexpr wchar_t kTooSmall[] = L"Terminal zu klein: mindestens 80x25 Zeichen nötig";
 
+// How often a long computation looks whether the terminal is still there.
+constexpr auto kHangupLookInterval = std::chrono::milliseconds(20);
+
 // Signal handlers only set these and write a byte into the wake-up pipe,
 // which every wait polls; so no signal is lost between a check and a wait.
-std::atomic<int> g_stop{0};  // 0 none, 1 end (SIGTERM, SIGINT), 2 hangup (SIGHUP)
+// g_stop: 0 none, 1 end (SIGTERM, SIGINT, SIGQUIT), 2 hangup (SIGHUP).
+std::atomic<int> g_stop{0};
 std::atomic<bool> g_winch{false};
+std::atomic<bool> g_suspend{false};  // SIGTSTP: give the terminal back and stop
 int g_wake[2] = {-1, -1};
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
@@ -74,6 +80,13 @@ extern "C" void on_stop_signal(int sig) {
 extern "C" void on_winch(int) {
   const int saved = errno;
   g_winch.store(true);
+  wake();
+  errno = saved;
+}
+
+extern "C" void on_suspend(int) {
+  const int saved = errno;
+  g_suspend.store(true);
   wake();
   errno = saved;
 }
@@ -103,6 +116,25 @@ void catch_signal(int sig, void (*handler)(int)) {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;
   sigaction(sig, &sa, nullptr);
+}
+
+// Outside text for a message: control bytes and bytes that are not ASCII
+// escaped, so that nothing in it can act on the terminal.
+std::string escape_controls(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b == '\\')
+      out += "\\\\";
+    else if (b == 0x1B)
+      out += "\\e";
+    else if (b < 0x20 || b >= 0x7F)
+      out += {'\\', 'x', kHex[b >> 4], kHex[b & 15]};
+    else
+      out.push_back(ch);
+  }
+  return out;
 }
 
 bool utf8_locale() {
@@ -152,19 +184,27 @@ struct TerminalConsole::Impl {
   bool hung_up = false;
   bool left = false;     // leave_screen() gave the terminal back
   int text_colour = -1;  // colour of the running text last sent; -1 unknown
-  KeyDecoder decoder;
-  Clock::time_point last_byte{};  // when the last input byte arrived
+  KeyInput input;
+  Clock::time_point hangup_looked{};  // last look for a vanished terminal
 
   void put_cell(int x, int y, const Cell& c) const;
   void show_cursor(int visible);
   // Takes notice of a resize; true if everything must be painted again.
   bool handle_resize();
+  // Throws Interrupted for an end or a hangup that came.
   void throw_if_stopped();
-  // Waits up to ms (-1: without end) for input or a signal and feeds what
-  // arrives into the decoder.
-  void wait_input(int ms);
-  // Milliseconds left until a pending sequence counts as complete.
-  int escape_time_left() const;
+  // Ctrl-Z: the terminal as the shell had it, the process stopped; on
+  // SIGCONT the program's screen is painted whole again (by the caller's
+  // refresh). True if the screen needs that.
+  bool suspend();
+  // Waits up to ms (-1: without end) for input or a signal; reads what
+  // arrived into the key input, or tells it that nothing was pending.
+  // True if anything woke the wait.
+  bool look(int ms);
+  // Milliseconds the key input may still wait for the rest of a sequence;
+  // `otherwise` when none is under way.
+  int escape_wait(int otherwise) const;
+  [[noreturn]] void gone();
   // Sends the attributes of PC colour c for the running text.
   void text_attributes(int c);
 };
@@ -248,6 +288,11 @@ bool TerminalConsole::Impl::handle_resize() {
   return repaint;
 }
 
+void TerminalConsole::Impl::gone() {
+  hung_up = true;
+  throw Interrupted{true};
+}
+
 void TerminalConsole::Impl::throw_if_stopped() {
   const int s = g_stop.exchange(0);
   if (s == 0) return;
@@ -255,39 +300,60 @@ void TerminalConsole::Impl::throw_if_stopped() {
   throw Interrupted{s == 2};
 }
 
-int TerminalConsole::Impl::escape_time_left() const {
-  const auto waited =
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last_byte).count();
-  return static_cast<int>(std::max<long long>(0, kEscTimeoutMs - waited));
+bool TerminalConsole::Impl::suspend() {
+  const bool screen = open && !left && !hung_up;
+  if (screen) {
+    curs_set(1);
+    endwin();
+  }
+  std::fflush(stdout);
+  // The default action stops the process the way the shell expects.
+  catch_signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  catch_signal(SIGTSTP, on_suspend);
+  if (screen) {
+    // The size may have changed meanwhile, and the terminal shows the
+    // shell's screen: everything is painted again.
+    g_winch.store(true);
+    clearok(curscr, TRUE);
+    cursor = -1;
+  }
+  return screen;
 }
 
-void TerminalConsole::Impl::wait_input(int ms) {
+void TerminalConsole::handle_signals() {
+  Impl& m = *impl_;
+  if (g_suspend.exchange(false) && m.suspend()) refresh();
+  m.throw_if_stopped();
+}
+
+int TerminalConsole::Impl::escape_wait(int otherwise) const {
+  const std::optional<KeyInput::Ms> deadline = input.deadline();
+  if (!deadline) return otherwise;
+  return static_cast<int>(std::max<KeyInput::Ms>(0, *deadline - now_ms()));
+}
+
+bool TerminalConsole::Impl::look(int ms) {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
   const int n = poll(fds, g_wake[0] >= 0 ? 2 : 1, ms);
   if (n < 0) {
-    if (errno == EINTR) return;
-    hung_up = true;
-    throw Interrupted{true};
+    if (errno == EINTR) return true;
+    gone();
   }
-  if (n == 0) return;
-  if (fds[1].revents & POLLIN) drain_wake_pipe();
-  if (fds[0].revents & POLLIN) {
+  if (n > 0 && (fds[1].revents & POLLIN)) drain_wake_pipe();
+  if (n > 0 && (fds[0].revents & POLLIN)) {
     std::uint8_t buf[256];
     const ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
     if (got > 0) {
-      for (ssize_t i = 0; i < got; ++i) decoder.feed(buf[i]);
-      last_byte = Clock::now();
-      return;
+      input.arrived(buf, static_cast<std::size_t>(got), now_ms());
+      return true;
     }
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    // End of input: the terminal is gone.
-    hung_up = true;
-    throw Interrupted{true};
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    gone();  // end of input: the terminal is gone
   }
-  if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-    hung_up = true;
-    throw Interrupted{true};
-  }
+  if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) gone();
+  input.nothing_pending(now_ms());
+  return n > 0;
 }
 
 TerminalConsole::TerminalConsole() : impl_(new Impl) {}
@@ -329,13 +395,21 @@ bool TerminalConsole::open(std::string& error) {
   // Asked first on its own: a failing newterm() leaves memory behind.
   int found = 0;
   if (setupterm(term, STDOUT_FILENO, &found) != OK || found != 1) {
-    error = std::string("unbekannter Terminaltyp \"") + term + "\"";
+    error = "unbekannter Terminaltyp \"" + escape_controls(term) + "\"";
     return false;
   }
+  const char* cup = tigetstr("cup");
+  const bool addressable = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
   del_curterm(cur_term);
+  if (!addressable) {
+    error = "das Terminal \"" + escape_controls(term) +
+            "\" kann den Cursor nicht frei setzen; nötig ist ein Terminal mit "
+            "Cursor-Adressierung und mindestens 80x25 Zeichen (etwa TERM=xterm-256color)";
+    return false;
+  }
   m.scr = newterm(term, stdout, stdin);
   if (m.scr == nullptr) {
-    error = std::string("das Terminal \"") + term + "\" lässt sich nicht einrichten";
+    error = "das Terminal \"" + escape_controls(term) + "\" lässt sich nicht einrichten";
     return false;
   }
   set_term(m.scr);
@@ -461,49 +535,52 @@ void TerminalConsole::delay(unsigned ms) {
   Impl& m = *impl_;
   refresh();
   if (m.hung_up) return;
-  m.throw_if_stopped();
+  handle_signals();
   const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return;
-    // Keys typed meanwhile stay in the terminal's buffer; only a signal or
-    // a resize wakes this wait early.
-    pollfd fd = {g_wake[0], POLLIN, 0};
-    const int n = poll(&fd, g_wake[0] >= 0 ? 1 : 0, static_cast<int>(left));
-    if (n > 0) drain_wake_pipe();
-    m.throw_if_stopped();
-    if (n != 0) refresh();
+    // Keys typed meanwhile are read with the time they came and wait in the
+    // key input; a signal or a resize wakes the wait early.
+    const bool woke = m.look(m.escape_wait(static_cast<int>(left)));
+    handle_signals();
+    if (woke) refresh();
   }
+}
+
+void TerminalConsole::check_stop() {
+  Impl& m = *impl_;
+  if (!m.open) return;
+  handle_signals();
+  if (m.left) return;
+  // A terminal that went away without a signal: look now and then.
+  const auto now = Clock::now();
+  if (now - m.hangup_looked < kHangupLookInterval) return;
+  m.hangup_looked = now;
+  pollfd fd = {STDIN_FILENO, POLLIN, 0};
+  if (poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL))) m.gone();
 }
 
 bool TerminalConsole::next_key(Key& key, bool wait) {
   Impl& m = *impl_;
   if (m.hung_up) throw Interrupted{true};
   refresh();
-  bool polled = false;
+  bool looked = false;
   for (;;) {
-    m.throw_if_stopped();
+    handle_signals();
     PcKey k;
-    if (m.decoder.next(k)) {
+    while (m.input.next(k)) {
+      // While the screen is too small to show anything, a key would act
+      // unseen: only ESC counts.
+      if (m.too_small && !(k.first == kEsc && k.scan == 0)) continue;
       key = Key{k.first, k.scan};
       return true;
     }
-    int ms = -1;  // no key under way: sleep until something happens
-    if (m.decoder.incomplete()) {
-      ms = m.escape_time_left();
-      if (ms == 0) {
-        m.decoder.timeout();
-        continue;
-      }
-    }
-    if (!wait) {
-      // One look at what is there, without waiting.
-      if (polled) return false;
-      polled = true;
-      ms = 0;
-    }
-    m.wait_input(ms);
+    // Without wait: one look at what is there.
+    if (!wait && looked) return false;
+    looked = true;
+    m.look(wait ? m.escape_wait(-1) : 0);
     refresh();  // a resize may have come
   }
 }
@@ -513,6 +590,8 @@ void install_stop_signals() {
   catch_signal(SIGTERM, on_stop_signal);
   catch_signal(SIGHUP, on_stop_signal);
   catch_signal(SIGINT, on_stop_signal);
+  catch_signal(SIGQUIT, on_stop_signal);
+  catch_signal(SIGTSTP, on_suspend);
 }
 
 }  // namespace qth

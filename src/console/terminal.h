@@ -28,6 +28,7 @@ class TerminalConsole : public Console {
   void sound(unsigned hz) override;
   void nosound() override;
   void delay(unsigned ms) override;
+  void check_stop() override;
 
  protected:
   bool next_key(Key& key, bool wait) override;
@@ -35,12 +36,17 @@ class TerminalConsole : public Console {
   void running_clear() override;
 
  private:
+  // Acts on the signals that came: a suspend at once, then an end or a
+  // hangup by throwing Interrupted.
+  void handle_signals();
+
   struct Impl;
   Impl* impl_ = nullptr;
 };
 
-// Installs handlers for SIGTERM, SIGHUP and SIGINT that make the console
-// throw Interrupted from its next key read or wait.
+// Installs handlers for SIGTERM, SIGINT, SIGQUIT and SIGHUP, which make the
+// console throw Interrupted from its next key read, wait or check_stop(),
+// and for SIGTSTP, which suspends the program there.
 void install_stop_signals();
 
 }  // namespace qth

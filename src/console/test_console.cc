@@ -18,6 +18,13 @@ void TestConsole::delay(unsigned ms) {
   now_ms_ += ms;
 }
 
+void TestConsole::check_stop() {
+  ++stop_checks_;
+  if (work_interrupt_ < 0) return;
+  if (work_interrupt_-- > 0) return;
+  throw Interrupted{work_hangup_};
+}
+
 unsigned long long TestConsole::total_wait() const {
   return std::accumulate(waits_.begin(), waits_.end(), 0ull);
 }

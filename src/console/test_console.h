@@ -27,6 +27,13 @@ class TestConsole : public Console {
   // A stop signal at this point of the script: the read throws Interrupted.
   void interrupt(bool hangup) { script_.push_back({{0, 0}, true, hangup}); }
   std::size_t keys_left() const { return script_.size(); }
+  // A stop signal that arrives during the next long computation: after
+  // `checks` more calls of check_stop() have passed, the next one throws.
+  void interrupt_work(bool hangup, int checks = 0) {
+    work_interrupt_ = checks;
+    work_hangup_ = hangup;
+  }
+  int stop_checks() const { return stop_checks_; }
   // Asked for a key whenever the script is empty (first = 0: an extended key
   // with that scan code). Returns false when it has none either.
   using KeySource = std::function<bool(std::uint8_t& first, std::uint8_t& scan)>;
@@ -35,6 +42,7 @@ class TestConsole : public Console {
   void sound(unsigned hz) override;
   void nosound() override { tone_on_ = false; }
   void delay(unsigned ms) override;
+  void check_stop() override;
 
   // The screen as it was when the program last brought it to the terminal
   // ahead of a long piece of work, and how often it did so.
@@ -67,6 +75,9 @@ class TestConsole : public Console {
   bool tone_on_ = false;
   Screen presented_;
   int presents_ = 0;
+  int work_interrupt_ = -1;  // check_stop() calls until the stop; -1 none
+  bool work_hangup_ = false;
+  int stop_checks_ = 0;
 };
 
 }  // namespace qth

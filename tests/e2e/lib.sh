@@ -18,6 +18,14 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+e2e_write_conf() {
+  cat >"$E2E_DIR/tmux.conf" <<'CONF'
+set -g status off
+set -g default-terminal tmux-256color
+set -g escape-time 0
+CONF
+}
+
 # e2e_start [DIR]: copies the program into DIR (a fresh folder by default),
 # so that its data files are looked for there, and starts it in tmux. The
 # pane's shell first fills the screen with lines of its own ("Shell-Zeile
@@ -29,11 +37,7 @@ e2e_start() {
   cp "$E2E_PROGRAM" "$dir/qthcalc"
   E2E_APPDIR=$dir
   rm -f "$E2E_DIR/exit" "$E2E_DIR/pid" "$E2E_DIR/stty.before" "$E2E_DIR/stty.after"
-  cat >"$E2E_DIR/tmux.conf" <<'CONF'
-set -g status off
-set -g default-terminal tmux-256color
-set -g escape-time 0
-CONF
+  e2e_write_conf
   local d=$E2E_DIR
   tmux -L "$E2E_SOCKET" -f "$d/tmux.conf" new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
     -e LANG=C.UTF-8 -c "$dir" \
@@ -42,6 +46,39 @@ CONF
      stty -g > '$d/stty.after'; echo \"EXIT:\$rc\" > '$d/exit'; sleep 30"
   tmux -L "$E2E_SOCKET" set -w -t "$E2E_SESSION" window-size manual >/dev/null
 }
+
+# e2e_start_job [DIR]: as e2e_start, but the program runs as a job of an
+# interactive shell with job control, so that Ctrl-Z stops it and "fg"
+# (e2e_resume_job) brings it back as in a user's terminal. The job is the
+# program itself, as when a user starts it.
+e2e_start_job() {
+  local dir=${1:-$E2E_DIR/prog} d=$E2E_DIR
+  mkdir -p "$dir"
+  cp "$E2E_PROGRAM" "$dir/qthcalc"
+  E2E_APPDIR=$dir
+  rm -f "$d/exit" "$d/pid" "$d/stty.before" "$d/stty.after"
+  e2e_write_conf
+  tmux -L "$E2E_SOCKET" -f "$d/tmux.conf" new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
+    -e LANG=C.UTF-8 -c "$dir" "bash --norc --noprofile -i"
+  tmux -L "$E2E_SOCKET" set -w -t "$E2E_SESSION" window-size manual >/dev/null
+  e2e_keys "stty -g > '$d/stty.before'; env $E2E_ENV ./qthcalc; $(e2e_job_done)" Enter
+  local tty start=$SECONDS
+  tty=$(e2e_pane '#{pane_tty}')
+  while ((SECONDS - start < 5)); do
+    ps -t "$tty" -o pid=,comm= | awk '$2 == "qthcalc" { print $1 }' >"$d/pid"
+    [[ -s $d/pid ]] && break
+    sleep 0.02
+  done
+}
+
+# What the shell does when the job ends: notes the modes and the exit
+# code; a job that only stopped (status 148) has not ended.
+e2e_job_done() {
+  echo "rc=\$?; [ \$rc = 148 ] || { stty -g > '$E2E_DIR/stty.after'; echo EXIT:\$rc > '$E2E_DIR/exit'; }"
+}
+
+# e2e_resume_job: "fg" in the shell of e2e_start_job.
+e2e_resume_job() { e2e_keys "fg; $(e2e_job_done)" Enter; }
 
 # The whole capture is taken before it is searched: a reader that stops early
 # would make tmux fail on the broken pipe.

@@ -76,13 +76,18 @@ sleep 1
 after=$(cpu)
 [[ $before == "$after" ]] || e2e_fail "CPU used while idle: $before -> $after ticks"
 
-# Too small a window shows a message; the full size brings the screen back.
+# Too small a window shows a message, and keys typed meanwhile would act
+# unseen: they are ignored (a locator letter, Up, F1, a refused key). The
+# full size brings the screen back as it was.
 screen=$(e2e_capture)
 e2e_resize 60 20
 e2e_wait_for "Terminal zu klein: mindestens 80x25 Zeichen nötig"
+e2e_keys k Up F1 y
+sleep 0.3
 e2e_resize 80 25
 e2e_wait_for "BERECHNUNG MITTELS"
-[[ $(e2e_capture) == "$screen" ]] || e2e_fail "screen not repainted after the resize"
+e2e_settle 5
+[[ $(e2e_capture) == "$screen" ]] || e2e_fail "a key acted while the window was too small"
 e2e_wait_cursor 21,13
 
 # SIGHUP: the terminal is considered gone; the program ends quietly and
@@ -91,5 +96,47 @@ kill -HUP "$pid"
 [[ $(e2e_wait_exit) == 0 ]] || e2e_fail "SIGHUP: wrong exit code"
 e2e_expect_restored
 e2e_on_screen "Vielen Dank" && e2e_fail "SIGHUP: sign-off shown on a hung-up terminal"
+
+# ESC still ends the program while the window is too small.
+e2e_end_session
+e2e_start "$E2E_APPDIR"
+e2e_wait_for "Fremder Locator: JN59NM"
+e2e_resize 60 20
+e2e_wait_for "Terminal zu klein"
+e2e_keys Escape
+[[ $(e2e_wait_exit) == 0 ]] || e2e_fail "ESC did not end the program in a small window"
+
+# A terminal type without cursor addressing, or one that names no known
+# terminal, is refused at the start: a message on stderr that names it, with
+# its control bytes escaped (this one would retitle the window), exit status
+# 1, and the terminal untouched.
+e2e_end_session
+refuse() {
+  local term_printf=$1
+  cat >"$E2E_DIR/refuse.sh" <<SCRIPT
+cd '$E2E_APPDIR' && stty -g > '$E2E_DIR/stty.before'
+TERM=\$(printf '$term_printf') ./qthcalc 2> '$E2E_DIR/stderr'
+rc=\$?
+stty -g > '$E2E_DIR/stty.after'
+echo "EXIT:\$rc" > '$E2E_DIR/exit'
+sleep 30
+SCRIPT
+  rm -f "$E2E_DIR/exit"
+  tmux -L "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
+    -e LANG=C.UTF-8 "sh '$E2E_DIR/refuse.sh'"
+  tmux -L "$E2E_SOCKET" set -w -t "$E2E_SESSION" window-size manual >/dev/null
+  title=$(e2e_pane '#{pane_title}')
+  [[ $(e2e_wait_exit) == 1 ]] || e2e_fail "TERM=$term_printf: exit code is not 1"
+  e2e_expect_restored
+  [[ -z $(e2e_capture | tr -d '[:space:]') ]] || e2e_fail "TERM=$term_printf: the screen was written"
+  [[ $(e2e_pane '#{pane_title}') == "$title" ]] || e2e_fail "TERM=$term_printf: the title changed"
+  e2e_end_session
+}
+refuse dumb
+grep -qF 'qthcalc: das Terminal "dumb" kann den Cursor nicht frei setzen' "$E2E_DIR/stderr" ||
+  e2e_fail "no message for TERM=dumb: $(cat "$E2E_DIR/stderr")"
+refuse '\033]2;x\007'
+grep -qF 'qthcalc: unbekannter Terminaltyp "\e]2;x\x07"' "$E2E_DIR/stderr" ||
+  e2e_fail "control bytes of TERM not escaped: $(cat -v "$E2E_DIR/stderr")"
 
 e2e_finish
