@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <optional>
 
 #include "app/cursor.h"
+#include "search_fixture.h"
 #include "test_support.h"
 
 namespace qth::testing {
@@ -143,6 +146,50 @@ TEST(Run, ASignalEndsTheLoopThroughTheShutdown) {
     EXPECT_EQ(p.app.hangup, hangup);
     EXPECT_EQ(p.row(12).find("QTH-Rechner beendet") != std::string::npos, !hangup);
     EXPECT_TRUE(std::filesystem::exists(dir.file("qthcalc.cfg")));
+  }
+}
+
+std::string saved_floc(const TempDir& dir) {
+  std::ifstream in(dir.file("qthcalc.cfg"), std::ios::binary);
+  std::string bytes(14, '\0');
+  in.read(bytes.data(), 14);
+  return bytes.substr(7, 6);
+}
+
+// A signal that ends the program while a search is under way ends the
+// search first, as F3 would: the foreign locator from before it is saved.
+TEST(Run, ASignalDuringASearchSavesTheForeignLocatorFromBeforeIt) {
+  std::string far;
+  for (int i = 0; i < 2000; ++i) far += station("JN58TD", "Muenchen", "QQ0MUC", "AB12");
+  const std::string near = station("JO61UB", "Dresden", "QQ0DRS", "AB12");
+  struct Case {
+    const char* name;
+    bool radius;
+    bool during_scan;  // else while the first hit is shown
+  };
+  for (const Case& c : {Case{"text search, a hit shown", false, false},
+                        Case{"radius search, a hit shown", true, false},
+                        Case{"text search, in the second scan", false, true},
+                        Case{"radius search, in the second scan", true, true}}) {
+    SCOPED_TRACE(c.name);
+    SearchFixture f;
+    f.write("relais.dat", kHeader + near + far + near);
+    f.p.con.ext(kCtrlDown);  // a first key, so that the search starts later
+    f.p.con.ext(c.radius ? kF4 : kF1);
+    if (!c.radius) f.p.con.type("dresden");
+    f.p.con.key(kReturn);
+    if (c.during_scan) {
+      f.p.con.key(kReturn);
+      f.p.con.interrupt_work(false, 1);  // at the second scan's first check
+    } else {
+      f.p.con.interrupt(false);
+    }
+    run(f.app());
+    if (c.during_scan) {
+      EXPECT_EQ(f.p.con.keys_left(), 0u);
+    }
+    EXPECT_EQ(saved_floc(f.dir), "JN59NM");
+    EXPECT_FALSE(f.app().station.is_open());
   }
 }
 

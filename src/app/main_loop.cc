@@ -11,6 +11,7 @@
 #include "console/cp437.h"
 #include "geo/geo.h"
 #include "search/search.h"
+#include "search/station_file.h"
 
 namespace qth {
 
@@ -156,6 +157,13 @@ void run(App& a) {
     while (act(a));
   } catch (const Interrupted& stop) {
     a.hangup = stop.hangup;
+    // The station file is open exactly while a search is under way.
+    if (a.station.is_open()) {
+      search::restore_floc(a);
+      a.station.close();
+      a.rr = 0;
+      a.ausw = 0;
+    }
   }
   try {
     shutdown(a);

@@ -12,7 +12,7 @@ bool act(App& a);
 // Console reset, sign-off, configuration saved.
 void shutdown(App& a);
 // startup, the loop until ESC, shutdown. A signal ends the loop through
-// the same shutdown.
+// the same shutdown, a running search first ended as F3 ends it.
 void run(App& a);
 
 // The sign-off lines.

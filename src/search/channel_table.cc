@@ -27,8 +27,9 @@ void upper_case(char* s, std::size_t n) {
 // Reads blocks until one holds skanal; kanal is then that line, cut and
 // upper-cased.
 bool find_channel(App& a, ReadFile& f) {
-  if (!search::skip_header(f)) return false;
-  while (!f.at_end()) {
+  if (!search::skip_header(f, [&] { a.con.check_stop(); })) return false;
+  for (std::uint32_t n = 0; !f.at_end(); ++n) {
+    if (n % 1024 == 1023) a.con.check_stop();
     std::memset(a.kanal, 0, sizeof a.kanal);
     // The last line counts with or without its line end; a shorter
     // remainder is no line.

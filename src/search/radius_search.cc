@@ -113,8 +113,9 @@ std::uint8_t step(App& a) {
       stanz(a, 2);
       stanz(a, 10);
       a.station.close();
-      a.con.delay(5000);
+      // Over before the pause: a signal during it ends a finished search.
       search::restore_floc(a);
+      a.con.delay(5000);
       cursor_to_foreign_locator(a);
       return kLocators;
     default:
@@ -133,7 +134,7 @@ std::uint8_t step(App& a) {
 std::uint8_t ausl1(App& a) {
   ReadFile& f = a.station;
   if (a.rr == 0) {
-    if (!search::skip_header(f)) {
+    if (!search::skip_header(f, [&] { a.con.check_stop(); })) {
       search::show_file_fault(a, search::kNoData);
       return 1;
     }
@@ -154,6 +155,7 @@ std::uint8_t ausl1(App& a) {
   };
   search::LineBlocks blocks(f, static_cast<std::uint64_t>(a.rr));
   while (blocks.next()) {
+    a.con.check_stop();
     const std::size_t good = blocks.first_faulty();
     std::size_t measured = good;
     for (std::size_t i = 0; i < good; ++i) {

@@ -8,9 +8,10 @@
 
 namespace qth::search {
 
-bool skip_header(ReadFile& f) {
+bool skip_header(ReadFile& f, const std::function<void()>& check_stop) {
   int oldest = f.get(), middle = f.get(), newest = f.get();
-  while (!(newest == ':' && oldest == 'T' && middle == 'X')) {
+  for (std::uint32_t n = 0; !(newest == ':' && oldest == 'T' && middle == 'X'); ++n) {
+    if (check_stop && n % 65536 == 65535) check_stop();
     oldest = middle;
     middle = newest;
     newest = f.get();
@@ -49,6 +50,8 @@ bool open_station_file(App& a) {
 }
 
 void show_file_fault(App& a, std::string_view second_line) {
+  // The search is over: the program ends with what it found so far.
+  a.station.close();
   Console& c = a.con;
   c.clrscr();
   for (int i = 0; i < 4; ++i) c.cputs("\r\n");

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "app/files.h"
@@ -19,7 +20,8 @@ inline constexpr std::size_t kOrtSize = kRecordSize - kLocatorSize;
 // after it. False when the file ends first. The end is tested after every
 // byte from the fourth on, so a "TX:" that completes only with the file's
 // last byte counts as ending first.
-bool skip_header(ReadFile& f);
+// check_stop runs every 64 KiB: a long header can take its time.
+bool skip_header(ReadFile& f, const std::function<void()>& check_stop = {});
 
 enum class RecordRead { kRecord, kEnd, kBadLineEnd };
 

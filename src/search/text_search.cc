@@ -60,9 +60,10 @@ void end_of_file(App& a) {
   stanz(a, 2);
   stanz(a, 7);
   a.station.close();
-  a.con.delay(5000);
+  // Over before the pause: a signal during it ends a finished search.
   search::restore_floc(a);
   a.ausw = 0;
+  a.con.delay(5000);
   cursor_to_foreign_locator(a);
 }
 
@@ -94,7 +95,7 @@ std::uint8_t such(App& a) {
 std::uint8_t ausl(App& a) {
   ReadFile& f = a.station;
   if (a.rr == 0) {
-    if (!search::skip_header(f)) {
+    if (!search::skip_header(f, [&] { a.con.check_stop(); })) {
       search::show_file_fault(a, search::kNoData);
       return 1;
     }
@@ -111,6 +112,7 @@ std::uint8_t ausl(App& a) {
 
   search::LineBlocks blocks(f, static_cast<std::uint64_t>(a.rr));
   while (blocks.next()) {
+    a.con.check_stop();
     const std::size_t good = blocks.first_faulty();  // the records tested in this block
     const std::size_t k = search::first_match(blocks.line(0), good, std::string_view(needle, n));
     if (k != search::kNoRecord) {
