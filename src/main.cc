@@ -14,11 +14,12 @@ int main() {
     return 1;
   }
   qth::install_stop_signals();
+  int status = 0;
   {
     qth::App app(console);
     app.program_dir = qth::locate_program_dir();
-    qth::run(app);
+    status = qth::run(app);
   }
   console.close();
-  return 0;
+  return status;
 }

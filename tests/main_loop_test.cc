@@ -184,12 +184,46 @@ TEST(Run, ASignalDuringASearchSavesTheForeignLocatorFromBeforeIt) {
     } else {
       f.p.con.interrupt(false);
     }
-    run(f.app());
+    EXPECT_EQ(run(f.app()), 0);
     if (c.during_scan) {
       EXPECT_EQ(f.p.con.keys_left(), 0u);
     }
     EXPECT_EQ(saved_floc(f.dir), "JN59NM");
     EXPECT_FALSE(f.app().station.is_open());
+  }
+}
+
+TEST(Run, ExitStatusTellsAFailureFromACleanEnd) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> relais;  // nullopt: no file
+    bool config_blocked;                // a directory stands where qthcalc.cfg goes
+    bool signal;
+    int status;
+  };
+  const std::string list = kHeader + station("JO61UB", "Dresden", "QQ0DRS", "AB12");
+  const Case cases[] = {
+      {"ESC", list, false, false, 0},
+      {"a signal", list, false, true, 0},
+      {"a missing station list", std::nullopt, false, false, 1},
+      {"a faulty station list", std::string("ohne Kopf\r\n"), false, false, 1},
+      {"the settings cannot be saved", list, true, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SearchFixture f;
+    if (c.relais) f.write("relais.dat", *c.relais);
+    if (c.config_blocked) std::filesystem::create_directory(f.dir.file("qthcalc.cfg"));
+    if (c.signal) {
+      f.p.con.interrupt(false);
+    } else if (c.status == 1 && !c.config_blocked) {
+      f.p.con.ext(kF1);
+      f.p.con.type("dresden");
+      f.p.con.key(kReturn);
+    } else {
+      f.p.con.key(kEsc);
+    }
+    EXPECT_EQ(run(f.app()), c.status);
   }
 }
 

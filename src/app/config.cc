@@ -277,7 +277,9 @@ void cfg(App& a) {
 
 void cfgs(App& a) {
   SaveOps real;
-  if (save(a, a.save_ops ? *a.save_ops : real) || a.hangup) return;
+  if (save(a, a.save_ops ? *a.save_ops : real)) return;
+  a.failed = true;
+  if (a.hangup) return;
   Console& c = a.con;
   c.clrscr();
   for (int i = 0; i < 7; ++i) c.cputs("\r\n");

@@ -150,7 +150,7 @@ void shutdown(App& a) {
   cfgs(a);
 }
 
-void run(App& a) {
+int run(App& a) {
   try {
     startup(a);
     do a.bb = ein(a);
@@ -170,6 +170,7 @@ void run(App& a) {
   } catch (const Interrupted&) {
     // A second signal during the shutdown's message: end at once.
   }
+  return a.failed ? 1 : 0;
 }
 
 }  // namespace qth

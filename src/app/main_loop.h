@@ -12,8 +12,10 @@ bool act(App& a);
 // Console reset, sign-off, configuration saved.
 void shutdown(App& a);
 // startup, the loop until ESC, shutdown. A signal ends the loop through
-// the same shutdown, a running search first ended as F3 ends it.
-void run(App& a);
+// the same shutdown, a running search first ended as F3 ends it. Returns
+// the exit status: 1 after a missing or faulty station list or a failed
+// save, else 0.
+int run(App& a);
 
 // The sign-off lines.
 inline constexpr const char* kSignOff1 = "QTH-Rechner beendet. Stand vom ";

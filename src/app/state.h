@@ -55,6 +55,9 @@ struct App : State {
   // Set when the program ends because the terminal went away: the shutdown
   // then shows nothing and waits for nothing.
   bool hangup = false;
+  // Set when a station list was missing or faulty, or the settings could
+  // not be saved: the program then ends with exit status 1.
+  bool failed = false;
 };
 
 }  // namespace qth

@@ -45,6 +45,7 @@ bool open_station_file(App& a) {
   for (int i = 0; i < 5; ++i) c.cputs("\r\n");
   c.cputs(std::string(12, ' '));
   c.cputs("Datei \"" + std::string(name) + ".dat\" nicht vorhanden!!!");
+  a.failed = true;
   c.delay(5000);
   return false;
 }
@@ -52,6 +53,7 @@ bool open_station_file(App& a) {
 void show_file_fault(App& a, std::string_view second_line) {
   // The search is over: the program ends with what it found so far.
   a.station.close();
+  a.failed = true;
   Console& c = a.con;
   c.clrscr();
   for (int i = 0; i < 4; ++i) c.cputs("\r\n");
