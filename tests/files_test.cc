@@ -1,10 +1,12 @@
 // The buffered raw reader: positions, seeks and reads across buffer edges.
+#include "app/files.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
-#include "app/files.h"
+#include "fifo_guard.h"
 #include "test_support.h"
 
 namespace qth::testing {
@@ -32,8 +34,8 @@ TEST(ReadFile, ReadsSeeksAndEndsLikeTheFile) {
   };
   // Small reads inside and across buffer edges, seeks back into the buffer
   // and far away, a read larger than the buffer, and one past the end.
-  const Step steps[] = {{0, 75},       {75, 65461},   {65536, 10},   {65530, 20},  {10, 5},
-                        {150000, 75},  {70000, 100000}, {65536, 70000}, {199990, 50}, {0, 200000}};
+  const Step steps[] = {{0, 75},      {75, 65461},     {65536, 10},    {65530, 20},  {10, 5},
+                        {150000, 75}, {70000, 100000}, {65536, 70000}, {199990, 50}, {0, 200000}};
   for (const auto& s : steps) {
     SCOPED_TRACE("seek " + std::to_string(s.seek) + " read " + std::to_string(s.n));
     f.seek(s.seek);
@@ -59,6 +61,23 @@ TEST(ReadFile, RefusesWhatIsNoRegularFile) {
   EXPECT_FALSE(f.open(dir.path));  // a directory
   EXPECT_FALSE(f.is_open());
   EXPECT_TRUE(f.at_end());
+}
+
+// A FIFO would block a plain open() until some writer came along; it and any
+// other special file counts as a file that cannot be opened.
+TEST(ReadFile, RefusesSpecialFilesWithoutWaiting) {
+  TempDir dir;
+  FifoGuard fifo(dir.file("fifo"));
+  ASSERT_TRUE(fifo.made());
+  std::filesystem::create_symlink("fifo", dir.file("link-to-fifo"));
+  std::filesystem::create_symlink("/dev/null", dir.file("link-to-device"));
+  for (const char* name : {"fifo", "link-to-fifo", "link-to-device"}) {
+    SCOPED_TRACE(name);
+    ReadFile f;
+    EXPECT_FALSE(f.open(dir.file(name)));
+    EXPECT_FALSE(f.is_open());
+  }
+  EXPECT_FALSE(fifo.had_to_release()) << "open() waited for a writer";
 }
 
 }  // namespace
