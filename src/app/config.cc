@@ -160,33 +160,66 @@ int open_retrying(const std::string& path, int flags, mode_t mode = 0) {
   return fd;
 }
 
-// Write protection by the mode bits, so that it holds for root as well.
-bool write_protected(const struct stat& st) { return (st.st_mode & 0222) == 0; }
-
 constexpr std::string_view kConfigName = "qthcalc";
 constexpr std::string_view kConfigExt = "cfg";
+
+// As many links as the kernel follows in one path.
+constexpr int kMaxLinks = 40;
+
+std::string directory_of(const std::string& path) {
+  const std::string::size_type slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Follows the symbolic links from `path` to the name of the file they end
+// in, which need not exist (exists false). False for a loop or a link that
+// cannot be read.
+bool final_target(const std::string& path, std::string& target, struct stat& st, bool& exists) {
+  std::string at = path;
+  for (int links = 0;; ++links) {
+    if (::lstat(at.c_str(), &st) != 0) {
+      if (errno != ENOENT) return false;
+      exists = false;
+      target = std::move(at);
+      return true;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      exists = true;
+      target = std::move(at);
+      return true;
+    }
+    if (links == kMaxLinks) return false;
+    std::error_code ec;
+    std::string next = std::filesystem::read_symlink(at, ec).string();
+    if (ec || next.empty()) return false;
+    // A relative link starts from the directory that holds it.
+    at = next.front() == '/' ? std::move(next) : directory_of(at) + "/" + next;
+  }
+}
 
 bool save(const App& a, SaveOps& ops) {
   const std::string path = data_path(a, kConfigName, kConfigExt);
   if (path.empty()) return false;
-  // Renaming over a write-protected file would succeed; refuse it here.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && write_protected(st)) return false;
+  std::string target;
+  struct stat old {};
+  bool exists = false;
+  if (!final_target(path, target, old, exists)) return false;
+  // Renaming over a file the user may not write would succeed; refuse it,
+  // and anything but a regular file, here.
+  if (exists && (!S_ISREG(old.st_mode) || !user_may_write(ops, target, old))) return false;
 
   std::string temp;
-  const int fd = ops.create(path, temp);
+  const int fd = ops.create(target, temp);
   if (fd < 0) return false;
   const Image img = config_image(a);
-  bool ok = true;
+  bool ok = !exists || ops.adopt(fd, old);
   for (const Piece& piece : kPieces) {
-    if (ops.write(fd, &img[piece.offset], piece.size) != static_cast<long>(piece.size)) {
-      ok = false;
-      break;
-    }
+    if (!ok) break;
+    ok = ops.write(fd, &img[piece.offset], piece.size) == static_cast<long>(piece.size);
   }
   ok = ok && ops.flush(fd);
   ok = ops.close(fd) && ok;
-  ok = ok && ops.rename(temp, path);
+  ok = ok && ops.rename(temp, target);
   if (!ok) ops.remove(temp);
   return ok;
 }
@@ -195,6 +228,16 @@ bool save(const App& a, SaveOps& ops) {
 
 // ---------------------------------------------------------------------------
 // The real file operations.
+
+uid_t SaveOps::euid() { return ::geteuid(); }
+
+bool SaveOps::may_write(const std::string& path) {
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+bool user_may_write(SaveOps& ops, const std::string& path, const struct stat& st) {
+  return ops.euid() == 0 ? (st.st_mode & 0222) != 0 : ops.may_write(path);
+}
 
 int SaveOps::create(const std::string& target, std::string& temp_path) {
   static unsigned serial = 0;
@@ -217,6 +260,17 @@ long SaveOps::write(int fd, const void* data, std::size_t n) {
   do written = ::write(fd, data, n);
   while (written < 0 && errno == EINTR);
   return static_cast<long>(written);
+}
+
+bool SaveOps::adopt(int fd, const struct stat& old) {
+  if (euid() == 0) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) return false;
+  } else {
+    // Allowed for a group the user belongs to; otherwise the user's own
+    // group stays, as any file the user makes gets it.
+    [[maybe_unused]] const int kept = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  }
+  return ::fchmod(fd, old.st_mode & 0777) == 0;
 }
 
 bool SaveOps::flush(int fd) {
@@ -253,12 +307,14 @@ void SaveOps::remove(const std::string& path) {
 void cfg(App& a) {
   const std::string path = data_path(a, kConfigName, kConfigExt);
   if (path.empty()) return;
-  // Read-write, so that a write-protected file counts as not openable;
-  // non-blocking, so that a FIFO of that name cannot stall the start.
-  const Fd fd(open_retrying(path, O_RDWR | O_NONBLOCK | O_CLOEXEC));
+  // Non-blocking, so that a FIFO of that name cannot stall the start.
+  const Fd fd(open_retrying(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) return;
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || write_protected(st)) return;
+  SaveOps real;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      !user_may_write(a.save_ops ? *a.save_ops : real, path, st))
+    return;
 
   // Bytes beyond the end of a short file keep the values they had.
   Image img = config_image(a);

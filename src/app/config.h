@@ -1,6 +1,9 @@
 // The configuration file "qthcalc.cfg" and the rule that finds data files.
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,10 +14,12 @@
 
 namespace qth {
 
-// Restores eloc, floc, U, stelle, umk from the file; a missing or
-// write-protected file is ignored. Redraws the circumference display.
+// Restores eloc, floc, U, stelle, umk from the file; a missing file, or one
+// the user may not write, is ignored. Redraws the circumference display.
 void cfg(App& a);
-// Saves the five values; on failure shows the message for 5 seconds.
+// Saves the five values in place of the file, or of the file a chain of
+// symbolic links ends in; keeps that file's permission bits. A file the user
+// may not write, or any failed step, shows the message for 5 seconds.
 void cfgs(App& a);
 
 // Full path of a data file beside the program file, e.g.
@@ -30,15 +35,26 @@ std::string locate_program_dir(const std::string& cwd, const char* path_env,
 std::string locate_program_dir();
 
 // The file operations of a save. The base class does them on the real file
-// system; a test overrides any one of them to make that step fail.
+// system; a test overrides any one of them to make that step fail, or the
+// user checks to stand for another user.
 struct SaveOps {
   virtual ~SaveOps() = default;
+  // The effective user id; for root (0) only the mode bits tell whether a
+  // file may be written.
+  virtual uid_t euid();
+  // Whether the effective user passes the system's write check on the
+  // existing file `path` (faccessat with AT_EACCESS).
+  virtual bool may_write(const std::string& path);
   // Creates a new, empty file with a unique name in the directory of
   // `target` (exclusively, mode 0666 less the umask). Returns its descriptor
   // and sets temp_path, or returns -1.
   virtual int create(const std::string& target, std::string& temp_path);
   // Writes n bytes once; returns the count written, or -1 on an error.
   virtual long write(int fd, const void* data, std::size_t n);
+  // Gives the new file the permission bits of the file it replaces; root
+  // also gives it that file's owner and group, anyone else its group where
+  // the system allows.
+  virtual bool adopt(int fd, const struct stat& old);
   // Forces the written bytes to the disk.
   virtual bool flush(int fd);
   virtual bool close(int fd);
@@ -46,6 +62,11 @@ struct SaveOps {
   virtual bool rename(const std::string& from, const std::string& to);
   virtual void remove(const std::string& path);
 };
+
+// Whether the effective user may write the existing file `path` whose
+// status is `st`: for root a write bit in the mode, for anyone else what
+// ops.may_write says.
+bool user_may_write(SaveOps& ops, const std::string& path, const struct stat& st);
 
 // Size of the file, and the part of it that is read back.
 inline constexpr std::size_t kConfigSize = 147;

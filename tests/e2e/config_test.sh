@@ -57,4 +57,46 @@ wait_three_decimals
 e2e_keys Escape
 e2e_wait_exit >/dev/null
 
+# As an ordinary user (only when this test runs as root, which can switch to
+# "nobody"): a settings file the user may not write is neither read nor
+# replaced, even in a directory the user may write; the user's own file is
+# read, saved and keeps its permission bits.
+if (($(id -u) != 0)); then
+  echo "skipped: the runs as user nobody need root"
+  e2e_finish
+fi
+tmux -L "$E2E_SOCKET" kill-session -t "$E2E_SESSION"
+rm -f "$E2E_DIR/exit"
+saved=$E2E_DIR/saved.cfg
+cp "$(cfg_file)" "$saved"
+user_dir=$E2E_DIR/user
+mkdir -p "$user_dir"
+chmod 711 "$E2E_DIR"
+chown nobody "$user_dir"
+install -m 644 "$saved" "$user_dir/qthcalc.cfg"
+# env runs the rest of the line as the command: the program as nobody.
+E2E_ENV="setpriv --reuid=nobody --regid=nogroup --clear-groups"
+e2e_start "$user_dir"
+e2e_wait_for "Fremder Locator: JN59NM" || E2E_FAILED=1
+e2e_keys Escape
+e2e_wait_for "sich nicht speichern!" || E2E_FAILED=1
+[[ $(e2e_wait_exit 10) == 0 ]] || e2e_fail "nobody: program did not end normally"
+cmp -s "$saved" "$user_dir/qthcalc.cfg" || e2e_fail "nobody replaced root's qthcalc.cfg"
+[[ $(stat -c %U:%a "$user_dir/qthcalc.cfg") == root:644 ]] ||
+  e2e_fail "root's qthcalc.cfg changed hands: $(stat -c %U:%a "$user_dir/qthcalc.cfg")"
+
+e2e_end_session
+chown nobody:nogroup "$user_dir/qthcalc.cfg"
+chmod 600 "$user_dir/qthcalc.cfg"
+e2e_start "$user_dir"
+e2e_wait_for "Fremder Locator: JO40HD" || E2E_FAILED=1
+wait_three_decimals
+e2e_keys NPage
+e2e_keys Escape
+[[ $(e2e_wait_exit) == 0 ]] || e2e_fail "nobody: program did not end normally with its own file"
+e2e_expect_cfg 7 "$(e2e_hex JO40HD) 00"
+e2e_expect_cfg 18 02
+[[ $(stat -c %U:%a "$user_dir/qthcalc.cfg") == nobody:600 ]] ||
+  e2e_fail "nobody's qthcalc.cfg: $(stat -c %U:%a "$user_dir/qthcalc.cfg"), expected nobody:600"
+
 e2e_finish
