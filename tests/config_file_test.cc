@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <regex>
 #include <string>
 #include <vector>
@@ -81,16 +83,22 @@ TEST(ConfigRead, AShortFileFillsTheFieldsFromTheStart) {
     const char* floc;
     float U;
     std::int8_t stelle;
+    long double umk;
   };
-  const std::string full =
-      file_with("JO40HD", 3).replace(0, 6, "KO02AB").replace(14, 4, "\0\0\x20\x47", 4);
+  const Extended80 umk = encode_extended(100.0L);
+  const std::string full = file_with("JO40HD", 3)
+                               .replace(0, 6, "KO02AB")
+                               .replace(14, 4, "\x00\x40\x1C\x47", 4)
+                               .replace(19, 10, reinterpret_cast<const char*>(umk.data()), 10);
   const Case cases[] = {
-      {0, "JO61QM", "JN59NM", 40029.0f, 1},
-      {6, "KO02AB", "JN59NM", 40029.0f, 1},  // the NUL is still the old one
-      {14, "KO02AB", "JO40HD", 40029.0f, 1},
-      // Half of U: its low bytes from the file, its high bytes as before.
-      {16, "KO02AB", "JO40HD", std::bit_cast<float>(std::uint32_t{0x471C0000}), 1},
-      {19, "KO02AB", "JO40HD", 40960.0f, 3},
+      {0, "JO61QM", "JN59NM", 40029.0f, 1, 150.0L},
+      {6, "KO02AB", "JN59NM", 40029.0f, 1, 150.0L},  // the NUL is still the old one
+      {14, "KO02AB", "JO40HD", 40029.0f, 1, 150.0L},
+      // Half of U: its low bytes from the file, its high bytes as before
+      // (every value a save can hold has the high bytes of the start value).
+      {16, "KO02AB", "JO40HD", 40000.0f, 1, 150.0L},
+      {19, "KO02AB", "JO40HD", 40000.0f, 3, 150.0L},
+      {29, "KO02AB", "JO40HD", 40000.0f, 3, 100.0L},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
@@ -102,7 +110,67 @@ TEST(ConfigRead, AShortFileFillsTheFieldsFromTheStart) {
     EXPECT_STREQ(p.app.floc, c.floc);
     EXPECT_EQ(p.app.U, c.U);
     EXPECT_EQ(p.app.stelle, c.stelle);
-    EXPECT_EQ(p.app.umk, 150.0L);
+    EXPECT_EQ(p.app.umk, c.umk);
+  }
+}
+
+// A value no save can have written is taken as damaged and gets its start
+// value; the others, and the locators whatever their bytes, are kept.
+TEST(ConfigRead, ValuesNoSaveHoldsBecomeStartValues) {
+  constexpr float kNanF = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInfF = std::numeric_limits<float>::infinity();
+  constexpr long double kNan = std::numeric_limits<long double>::quiet_NaN();
+  constexpr long double kInf = std::numeric_limits<long double>::infinity();
+  struct Case {
+    const char* name;
+    float U;
+    std::int8_t stelle;
+    long double umk;
+    float want_U;
+    std::int8_t want_stelle;
+    long double want_umk;
+    std::size_t length = kConfigSize;
+  };
+  const Case cases[] = {
+      {"the limits themselves", 39940.0f, 0, 10.0L, 39940.0f, 0, 10.0L},
+      {"the other limits", 40078.0f, 3, 250.0L, 40078.0f, 3, 250.0L},
+      {"a radius between the 5 km steps", 40001.25f, 2, 250.0L / 3, 40001.25f, 2, 250.0L / 3},
+      {"NaNs", kNanF, 2, kNan, 40029.0f, 2, 150.0L},
+      {"a NaN of the other sign", -kNanF, 2, -kNan, 40029.0f, 2, 150.0L},
+      {"infinities", kInfF, 0, kInf, 40029.0f, 0, 150.0L},
+      {"negative infinities", -kInfF, 3, -kInf, 40029.0f, 3, 150.0L},
+      {"just outside below", std::nextafter(39940.0f, 0.0f), -1, std::nextafter(10.0L, 0.0L),
+       40029.0f, 1, 150.0L},
+      {"just outside above", std::nextafter(40078.0f, kInfF), 4, std::nextafter(250.0L, kInf),
+       40029.0f, 1, 150.0L},
+      {"zeros", 0.0f, 0, 0.0L, 40029.0f, 0, 150.0L},
+      {"the far ends", -40029.0f, -128, -150.0L, 40029.0f, 1, 150.0L},
+      {"the decimals' far end", 40029.0f, 127, std::numeric_limits<long double>::denorm_min(),
+       40029.0f, 1, 150.0L},
+      // Bytes 14-15 from the file, 16-17 still the start value's: 40191.99.
+      {"half of a U from a short file", std::bit_cast<float>(std::uint32_t{0x4720FFFF}), 2, 100,
+       40029.0f, 1, 150.0L, 16},
+  };
+  const std::string locators("\x1b[2J\x07\x01\xff\0zz99\x9b\x80\x7f", 14);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = kDefaultFile;
+    file.replace(0, 14, locators);
+    const auto u = std::bit_cast<std::uint32_t>(c.U);
+    for (int i = 0; i < 4; ++i) file[14 + i] = static_cast<char>(u >> (8 * i));
+    file[18] = static_cast<char>(c.stelle);
+    const Extended80 umk = encode_extended(c.umk);
+    file.replace(19, 10, reinterpret_cast<const char*>(umk.data()), 10);
+    TempDir dir;
+    write_bytes(dir.file("qthcalc.cfg"), file.substr(0, c.length));
+    Program p(dir.path);
+    p.start();
+    EXPECT_EQ(std::memcmp(p.app.eloc, locators.data(), 7), 0);
+    EXPECT_EQ(std::memcmp(p.app.floc, locators.data() + 7, 7), 0);
+    EXPECT_EQ(p.app.U, c.want_U);
+    EXPECT_EQ(p.app.stelle, c.want_stelle);
+    EXPECT_EQ(p.app.umk, c.want_umk);
+    EXPECT_EQ(p.row(5, 48, 5), std::to_string(static_cast<int>(c.want_U)));
   }
 }
 

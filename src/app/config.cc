@@ -138,6 +138,21 @@ void apply_values(State& s, const Image& img) {
   s.umk = decode_extended(umk);
 }
 
+// The limits of the settings keys and of the radius prompt, and the start
+// values that replace a value beyond them.
+constexpr float kMinCircumference = 39940.0f, kMaxCircumference = 40078.0f;
+constexpr float kStartCircumference = 40029.0f;
+constexpr std::int8_t kMaxDecimals = 3, kStartDecimals = 1;
+constexpr long double kMinRadius = 10.0L, kMaxRadius = 250.0L, kStartRadius = 150.0L;
+
+// A value no save can have written comes from a damaged file. The
+// comparisons are false for NaNs as well.
+void replace_damaged(State& s) {
+  if (!(s.U >= kMinCircumference && s.U <= kMaxCircumference)) s.U = kStartCircumference;
+  if (s.stelle < 0 || s.stelle > kMaxDecimals) s.stelle = kStartDecimals;
+  if (!(s.umk >= kMinRadius && s.umk <= kMaxRadius)) s.umk = kStartRadius;
+}
+
 // A descriptor closed on every way out.
 class Fd {
  public:
@@ -326,6 +341,7 @@ void cfg(App& a) {
     got += static_cast<std::size_t>(n);
   }
   apply_values(a, img);
+  replace_damaged(a);
 
   show_circumference(a);
   a.con.textcolor(kWhite);

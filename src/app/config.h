@@ -15,7 +15,9 @@
 namespace qth {
 
 // Restores eloc, floc, U, stelle, umk from the file; a missing file, or one
-// the user may not write, is ignored. Redraws the circumference display.
+// the user may not write, is ignored. A U, stelle or umk outside the range
+// of its keys gets its start value; the locators are taken as stored.
+// Redraws the circumference display.
 void cfg(App& a);
 // Saves the five values in place of the file, or of the file a chain of
 // symbolic links ends in; keeps that file's permission bits. A file the user

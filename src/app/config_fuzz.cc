@@ -54,7 +54,8 @@ const std::string& program_dir() {
         record("AA00AA Suedwestecke                 QQ0SW     R3X") +
         record("RR99XX Nordostecke                  QQ0NO     R3X");
     for (const char* name : {"/relais.dat", "/digi.dat"}) write_file(path + name, stations);
-    write_file(path + "/kanal.txt", header + "AB12              430.1250            437.7250   \r\n");
+    write_file(path + "/kanal.txt",
+               header + "AB12              430.1250            437.7250   \r\n");
     return path;
   }();
   return dir;
@@ -157,13 +158,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       'J',  'O',  '6',  '1',  'Q', 'M', 0, 'J', 'N', '5', '9', 'N',  'M',  0,   0x00,
       0x5D, 0x1C, 0x47, 0x01, 0,   0,   0, 0,   0,   0,   0,   0x96, 0x06, 0x40};
   std::memcpy(image, data + at, std::min(file_size, sizeof image));
+  // A value outside the range of its keys comes back as the start value.
+  const float stored_u = std::bit_cast<float>(image[14] | image[15] << 8 | image[16] << 16 |
+                                              std::uint32_t{image[17]} << 24);
+  const bool u_kept = stored_u >= 39940.0f && stored_u <= 40078.0f;
+  const auto stored_stelle = static_cast<std::int8_t>(image[18]);
+  const bool stelle_kept = stored_stelle >= 0 && stored_stelle <= 3;
+  const long double stored_umk = umk_of(image + 19);
+  const bool umk_kept = stored_umk >= 10 && stored_umk <= 250;
   require(std::memcmp(a.eloc, image, 7) == 0 && std::memcmp(a.floc, image + 7, 7) == 0,
           "the locators are not taken as stored");
   require(std::bit_cast<std::uint32_t>(a.U) ==
-              (image[14] | image[15] << 8 | image[16] << 16 | std::uint32_t{image[17]} << 24),
-          "the circumference is not taken as stored");
-  require(a.stelle == static_cast<std::int8_t>(image[18]), "the decimals are not taken as stored");
-  require(same(a.umk, umk_of(image + 19)), "the radius is not taken as stored");
+              std::bit_cast<std::uint32_t>(u_kept ? stored_u : 40029.0f),
+          "the circumference is not taken as stored or replaced by its start value");
+  require(a.stelle == (stelle_kept ? stored_stelle : 1),
+          "the decimals are not taken as stored or replaced by their start value");
+  require(same(a.umk, umk_kept ? stored_umk : 150.0L),
+          "the radius is not taken as stored or replaced by its start value");
 
   // Each choice through ein() and the main loop, until its keys are used:
   // a key refused in a search leaves the rest of its prompt to the loop.
@@ -195,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(std::memcmp(&saved[14], &a.U, 4) == 0, "the circumference is not saved as it is");
   require(static_cast<std::int8_t>(saved[18]) == a.stelle, "the decimals are not saved");
   require(same(umk_of(&saved[19]), a.umk), "the radius does not survive the save");
-  if (presses.empty())
+  if (presses.empty() && u_kept && stelle_kept)
     require(std::memcmp(saved.data(), image, 19) == 0, "a start without keys changed the values");
   ::unlink(path.c_str());
   return 0;
