@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
+
+#include "app/sys_retry.h"
 
 namespace qth {
 
@@ -17,9 +19,8 @@ bool ReadFile::open(const std::string& path) {
   close();
   // Non-blocking, so that a FIFO of that name cannot wait for a writer;
   // only a regular file is taken, and then reads block as usual.
-  int fd;
-  do fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
+  const int fd =
+      retry_eintr([&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return false;
   struct stat st {};
   int flags = -1;
@@ -57,14 +58,11 @@ bool ReadFile::fill() {
   buf_start_ += pos_;
   len_ = pos_ = 0;
   if (fd_ < 0 || !seek_fd(buf_start_)) return false;
-  for (;;) {
-    ssize_t n = ::read(fd_, buf_.data(), buf_.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    len_ = static_cast<std::size_t>(n);
-    fd_pos_ += len_;
-    return true;
-  }
+  const ssize_t n = retry_eintr([&] { return ::read(fd_, buf_.data(), buf_.size()); });
+  if (n <= 0) return false;
+  len_ = static_cast<std::size_t>(n);
+  fd_pos_ += len_;
+  return true;
 }
 
 std::size_t ReadFile::read(void* dst, std::size_t n) {
@@ -76,8 +74,7 @@ std::size_t ReadFile::read(void* dst, std::size_t n) {
       buf_start_ += pos_;
       len_ = pos_ = 0;
       if (!seek_fd(buf_start_)) break;
-      ssize_t k = ::read(fd_, out + done, n - done);
-      if (k < 0 && errno == EINTR) continue;
+      const ssize_t k = retry_eintr([&] { return ::read(fd_, out + done, n - done); });
       if (k <= 0) break;
       done += static_cast<std::size_t>(k);
       buf_start_ += static_cast<std::uint64_t>(k);
