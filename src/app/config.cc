@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/screen_text.h"
+#include "app/sys_retry.h"
 #include "console/cp437.h"
 
 namespace qth {
@@ -170,153 +171,20 @@ class Fd {
   int fd_;
 };
 
-int open_retrying(const std::string& path, int flags, mode_t mode = 0) {
-  int fd;
-  do fd = ::open(path.c_str(), flags, mode);
-  while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 constexpr std::string_view kConfigName = "qthcalc";
 constexpr std::string_view kConfigExt = "cfg";
-
-// As many links as the kernel follows in one path.
-constexpr int kMaxLinks = 40;
-
-std::string directory_of(const std::string& path) {
-  const std::string::size_type slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Follows the symbolic links from `path` to the name of the file they end
-// in, which need not exist (exists false). False for a loop or a link that
-// cannot be read.
-bool final_target(const std::string& path, std::string& target, struct stat& st, bool& exists) {
-  std::string at = path;
-  for (int links = 0;; ++links) {
-    if (::lstat(at.c_str(), &st) != 0) {
-      if (errno != ENOENT) return false;
-      exists = false;
-      target = std::move(at);
-      return true;
-    }
-    if (!S_ISLNK(st.st_mode)) {
-      exists = true;
-      target = std::move(at);
-      return true;
-    }
-    if (links == kMaxLinks) return false;
-    std::error_code ec;
-    std::string next = std::filesystem::read_symlink(at, ec).string();
-    if (ec || next.empty()) return false;
-    // A relative link starts from the directory that holds it.
-    at = next.front() == '/' ? std::move(next) : directory_of(at) + "/" + next;
-  }
-}
 
 bool save(const App& a, SaveOps& ops) {
   const std::string path = data_path(a, kConfigName, kConfigExt);
   if (path.empty()) return false;
-  std::string target;
-  struct stat old {};
-  bool exists = false;
-  if (!final_target(path, target, old, exists)) return false;
-  // Renaming over a file the user may not write would succeed; refuse it,
-  // and anything but a regular file, here.
-  if (exists && (!S_ISREG(old.st_mode) || !user_may_write(ops, target, old))) return false;
-
-  std::string temp;
-  const int fd = ops.create(target, temp);
-  if (fd < 0) return false;
   const Image img = config_image(a);
-  bool ok = !exists || ops.adopt(fd, old);
-  for (const Piece& piece : kPieces) {
-    if (!ok) break;
-    ok = ops.write(fd, &img[piece.offset], piece.size) == static_cast<long>(piece.size);
-  }
-  ok = ok && ops.flush(fd);
-  ok = ops.close(fd) && ok;
-  ok = ok && ops.rename(temp, target);
-  if (!ok) ops.remove(temp);
-  return ok;
+  std::string_view pieces[std::size(kPieces)];
+  for (std::size_t i = 0; i < std::size(kPieces); ++i)
+    pieces[i] = {reinterpret_cast<const char*>(&img[kPieces[i].offset]), kPieces[i].size};
+  return replace_file(path, pieces, ops);
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// The real file operations.
-
-uid_t SaveOps::euid() { return ::geteuid(); }
-
-bool SaveOps::may_write(const std::string& path) {
-  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
-}
-
-bool user_may_write(SaveOps& ops, const std::string& path, const struct stat& st) {
-  return ops.euid() == 0 ? (st.st_mode & 0222) != 0 : ops.may_write(path);
-}
-
-int SaveOps::create(const std::string& target, std::string& temp_path) {
-  static unsigned serial = 0;
-  const std::string stem = target + ".tmp" + std::to_string(::getpid()) + "-";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = stem + std::to_string(serial++);
-    // 0666: the umask decides, as for any new file.
-    const int fd = open_retrying(candidate, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      temp_path = std::move(candidate);
-      return fd;
-    }
-    if (errno != EEXIST) break;
-  }
-  return -1;
-}
-
-long SaveOps::write(int fd, const void* data, std::size_t n) {
-  ssize_t written;
-  do written = ::write(fd, data, n);
-  while (written < 0 && errno == EINTR);
-  return static_cast<long>(written);
-}
-
-bool SaveOps::adopt(int fd, const struct stat& old) {
-  if (euid() == 0) {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) return false;
-  } else {
-    // Allowed for a group the user belongs to; otherwise the user's own
-    // group stays, as any file the user makes gets it.
-    [[maybe_unused]] const int kept = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-  }
-  return ::fchmod(fd, old.st_mode & 0777) == 0;
-}
-
-bool SaveOps::flush(int fd) {
-  int rc;
-  do rc = ::fsync(fd);
-  while (rc < 0 && errno == EINTR);
-  return rc == 0;
-}
-
-// On Linux the descriptor is gone after EINTR as well.
-bool SaveOps::close(int fd) { return ::close(fd) == 0 || errno == EINTR; }
-
-bool SaveOps::rename(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) return false;
-  // Make the new directory entry durable too; a failure here loses nothing
-  // that a crash would not, so it does not count.
-  const std::string::size_type slash = to.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
-  const int fd = open_retrying(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-  return true;
-}
-
-void SaveOps::remove(const std::string& path) {
-  if (!path.empty()) ::unlink(path.c_str());
-}
 
 // ---------------------------------------------------------------------------
 // Reading and saving.
@@ -325,7 +193,7 @@ void cfg(App& a) {
   const std::string path = data_path(a, kConfigName, kConfigExt);
   if (path.empty()) return;
   // Non-blocking, so that a FIFO of that name cannot stall the start.
-  const Fd fd(open_retrying(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const Fd fd(retry_eintr([&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
   if (fd.get() < 0) return;
   struct stat st {};
   SaveOps real;
@@ -337,8 +205,8 @@ void cfg(App& a) {
   Image img = config_image(a);
   std::size_t got = 0;
   while (got < kConfigValuesSize) {
-    const ssize_t n = ::read(fd.get(), &img[got], kConfigValuesSize - got);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n =
+        retry_eintr([&] { return ::read(fd.get(), &img[got], kConfigValuesSize - got); });
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }

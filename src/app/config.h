@@ -1,7 +1,6 @@
 // The configuration file "qthcalc.cfg" and the rule that finds data files.
 #pragma once
 
-#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <array>
@@ -10,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/atomic_file.h"
 #include "app/state.h"
 
 namespace qth {
@@ -50,40 +50,6 @@ std::string locate_program_dir(const std::string& cwd, const char* path_env,
                                const DirUser& user = current_dir_user());
 // The same for this process (getcwd, getenv("PATH"), /proc/self/exe).
 std::string locate_program_dir();
-
-// The file operations of a save. The base class does them on the real file
-// system; a test overrides any one of them to make that step fail, or the
-// user checks to stand for another user.
-struct SaveOps {
-  virtual ~SaveOps() = default;
-  // The effective user id; for root (0) only the mode bits tell whether a
-  // file may be written.
-  virtual uid_t euid();
-  // Whether the effective user passes the system's write check on the
-  // existing file `path` (faccessat with AT_EACCESS).
-  virtual bool may_write(const std::string& path);
-  // Creates a new, empty file with a unique name in the directory of
-  // `target` (exclusively, mode 0666 less the umask). Returns its descriptor
-  // and sets temp_path, or returns -1.
-  virtual int create(const std::string& target, std::string& temp_path);
-  // Writes n bytes once; returns the count written, or -1 on an error.
-  virtual long write(int fd, const void* data, std::size_t n);
-  // Gives the new file the permission bits of the file it replaces; root
-  // also gives it that file's owner and group, anyone else its group where
-  // the system allows.
-  virtual bool adopt(int fd, const struct stat& old);
-  // Forces the written bytes to the disk.
-  virtual bool flush(int fd);
-  virtual bool close(int fd);
-  // Puts the file `from` in place of `to` in one step.
-  virtual bool rename(const std::string& from, const std::string& to);
-  virtual void remove(const std::string& path);
-};
-
-// Whether the effective user may write the existing file `path` whose
-// status is `st`: for root a write bit in the mode, for anyone else what
-// ops.may_write says.
-bool user_may_write(SaveOps& ops, const std::string& path, const struct stat& st);
 
 // Size of the file, and the part of it that is read back.
 inline constexpr std::size_t kConfigSize = 147;

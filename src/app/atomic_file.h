@@ -1,0 +1,58 @@
+// Replacing a file in one step: a new file beside it, written, forced to the
+// disk and renamed over it, so that a reader sees the old bytes or the new.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace qth {
+
+// The file operations of a replacement. The base class does them on the
+// real file system; a test overrides any one of them to make that step fail,
+// or the user checks to stand for another user.
+struct SaveOps {
+  virtual ~SaveOps() = default;
+  // The effective user id; for root (0) only the mode bits tell whether a
+  // file may be written.
+  virtual uid_t euid();
+  // Whether the effective user passes the system's write check on the
+  // existing file `path` (faccessat with AT_EACCESS).
+  virtual bool may_write(const std::string& path);
+  // Creates a new, empty file with a unique name in the directory of
+  // `target` (exclusively, mode 0666 less the umask). Returns its descriptor
+  // and sets temp_path, or returns -1.
+  virtual int create(const std::string& target, std::string& temp_path);
+  // Gives the new file the permission bits of the file it replaces; root
+  // also gives it that file's owner and group, anyone else its group where
+  // the system allows.
+  virtual bool adopt(int fd, const struct stat& old);
+  // Writes n bytes once; returns the count written, or -1 on an error.
+  virtual long write(int fd, const void* data, std::size_t n);
+  // Forces the written bytes to the disk.
+  virtual bool flush(int fd);
+  virtual bool close(int fd);
+  // Puts the file `from` in place of `to` in one step.
+  virtual bool rename(const std::string& from, const std::string& to);
+  virtual void remove(const std::string& path);
+};
+
+// Whether the effective user may write the existing file `path` whose
+// status is `st`: for root a write bit in the mode, for anyone else what
+// ops.may_write says.
+bool user_may_write(SaveOps& ops, const std::string& path, const struct stat& st);
+
+// Replaces the file `path` by the pieces, one after the other, each in one
+// write that must take all of it. Where `path` is a symbolic link (or a
+// chain of them) the file it finally names is replaced, in its own
+// directory, or created if missing. An existing file must be a regular file
+// the user may write, and keeps its permission bits (and, replaced by root,
+// its owner). False on any failure: the old file is then as it was and no
+// new file is left.
+bool replace_file(const std::string& path, std::span<const std::string_view> pieces, SaveOps& ops);
+
+}  // namespace qth
