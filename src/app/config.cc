@@ -247,8 +247,9 @@ bool safe_from_others(const struct stat& st, const DirUser& user) {
   return (st.st_mode & S_IWGRP) == 0 || st.st_gid == user.group;
 }
 
-// A regular file named qthcalc with an execute bit; a directory of that name
-// or a plain data file does not count.
+// A regular file named qthcalc with an execute bit, in a directory no other
+// user can change; a directory of that name or a plain data file does not
+// count.
 bool holds_program(const std::string& dir, const DirUser& user) {
   struct stat st {};
   const std::string file = dir + "/qthcalc";
