@@ -64,6 +64,7 @@ e2e_wait_exit >/dev/null
 if (($(id -u) != 0)); then
   echo "skipped: the runs as user nobody need root"
   e2e_finish
+  exit 0
 fi
 tmux -L "$E2E_SOCKET" kill-session -t "$E2E_SESSION"
 rm -f "$E2E_DIR/exit"
