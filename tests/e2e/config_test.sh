@@ -81,7 +81,7 @@ e2e_start "$user_dir"
 e2e_wait_for "Fremder Locator: JN59NM" || E2E_FAILED=1
 e2e_keys Escape
 e2e_wait_for "sich nicht speichern!" || E2E_FAILED=1
-[[ $(e2e_wait_exit 10) == 0 ]] || e2e_fail "nobody: program did not end normally"
+[[ $(e2e_wait_exit 10) == 1 ]] || e2e_fail "nobody: the failed save did not end with exit status 1"
 cmp -s "$saved" "$user_dir/qthcalc.cfg" || e2e_fail "nobody replaced root's qthcalc.cfg"
 [[ $(stat -c %U:%a "$user_dir/qthcalc.cfg") == root:644 ]] ||
   e2e_fail "root's qthcalc.cfg changed hands: $(stat -c %U:%a "$user_dir/qthcalc.cfg")"
