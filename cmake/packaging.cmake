@@ -1,0 +1,174 @@
+# Install rules and the Debian package (`cpack -G DEB` in the build folder).
+#
+# `cmake --install` picks the layout by the prefix it installs to, so that
+# `--prefix` given at install time decides:
+#   fhs     the program in PREFIX/lib/qthcalc, the samples in PREFIX/share/qthcalc,
+#           PREFIX/bin/qthcalc a start script that gives every user a program
+#           folder of their own; manual page and documents under PREFIX/share.
+#   folder  PREFIX is the program folder: the program, the samples (where no
+#           file of that name is there yet) and man/man1/qthcalc.1.
+# "auto" takes fhs for the prefixes /usr and /usr/local, folder for any other.
+
+set(QTH_INSTALL_LAYOUT auto CACHE STRING
+    "Install layout: auto (fhs for the prefixes /usr and /usr/local), fhs or folder")
+set_property(CACHE QTH_INSTALL_LAYOUT PROPERTY STRINGS auto fhs folder)
+if(NOT QTH_INSTALL_LAYOUT MATCHES "^(auto|fhs|folder)$")
+  message(FATAL_ERROR "QTH_INSTALL_LAYOUT is \"${QTH_INSTALL_LAYOUT}\"; use auto, fhs or folder")
+endif()
+set(QTH_PACKAGE_MAINTAINER "Die qthcalc-Entwickler <qthcalc@example.org>" CACHE STRING
+    "Maintainer of the Debian package")
+
+# The package's changelog names the version it describes.
+file(STRINGS packaging/changelog qth_changelog_top LIMIT_COUNT 1)
+if(NOT qth_changelog_top MATCHES "^qthcalc \\(${PROJECT_VERSION}\\) ")
+  message(WARNING "packaging/changelog starts with \"${qth_changelog_top}\", "
+                  "not with an entry for version ${PROJECT_VERSION}")
+endif()
+
+# Configure-time values for the install code below.
+install(CODE "
+  set(qth_layout \"${QTH_INSTALL_LAYOUT}\")
+  set(qth_source \"${CMAKE_CURRENT_SOURCE_DIR}\")
+  set(qth_stage \"${CMAKE_CURRENT_BINARY_DIR}/install-stage\")
+  set(qth_program \"$<TARGET_FILE:qthcalc>\")
+  set(qth_strip \"${CMAKE_STRIP}\")
+")
+
+install(CODE [[
+  string(REGEX REPLACE "(.)/+$" "\\1" qth_prefix "${CMAKE_INSTALL_PREFIX}")
+  if(qth_layout STREQUAL "auto")
+    if(qth_prefix MATCHES "^/usr(/local)?$")
+      set(qth_layout fhs)
+    else()
+      set(qth_layout folder)
+    endif()
+  endif()
+  message(STATUS "Layout: ${qth_layout} (QTH_INSTALL_LAYOUT)")
+  set(qth_exec_mode OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+      WORLD_READ WORLD_EXECUTE)
+  set(qth_file_mode OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
+  # qth_strip_installed(FILE): strips FILE under DESTDIR when the install
+  # asks for it (`--strip`, or CPack's CPACK_STRIP_FILES).
+  function(qth_strip_installed file)
+    if(CMAKE_INSTALL_DO_STRIP AND qth_strip)
+      execute_process(COMMAND "${qth_strip}" --strip-unneeded --remove-section=.comment
+                              --remove-section=.note "$ENV{DESTDIR}${file}"
+                      RESULT_VARIABLE rc)
+      if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "strip failed on $ENV{DESTDIR}${file}")
+      endif()
+    endif()
+  endfunction()
+
+  if(qth_layout STREQUAL "fhs")
+    # Files made for this install are staged in a folder of their own for
+    # each destination, so that two installs at once cannot mix them.
+    string(SHA1 qth_key "$ENV{DESTDIR}|${qth_prefix}")
+    set(stage "${qth_stage}/${qth_key}")
+    file(REMOVE_RECURSE "${stage}")
+    file(MAKE_DIRECTORY "${stage}/bin" "${stage}/man" "${stage}/doc" "${stage}/lintian")
+
+    set(libdir "${qth_prefix}/lib/qthcalc")
+    set(sharedir "${qth_prefix}/share/qthcalc")
+    file(INSTALL "${qth_program}" DESTINATION "${libdir}" FILE_PERMISSIONS ${qth_exec_mode})
+    qth_strip_installed("${libdir}/qthcalc")
+
+    # The start script knows where this install put the program; the paths
+    # stand in single quotes there.
+    file(READ "${qth_source}/packaging/qthcalc.in" script)
+    foreach(pair "QTH_PROGRAM=${libdir}/qthcalc" "QTH_SAMPLES=${sharedir}")
+      string(REGEX MATCH "^[A-Z_]+" key "${pair}")
+      string(REGEX REPLACE "^[A-Z_]+=" "" value "${pair}")
+      string(REPLACE "'" "'\\''" value "${value}")
+      string(REPLACE "@${key}@" "${value}" script "${script}")
+    endforeach()
+    file(WRITE "${stage}/bin/qthcalc" "${script}")
+    file(INSTALL "${stage}/bin/qthcalc" DESTINATION "${qth_prefix}/bin"
+         FILE_PERMISSIONS ${qth_exec_mode})
+
+    file(INSTALL "${qth_source}/data/relais.dat" "${qth_source}/data/digi.dat"
+         "${qth_source}/data/kanal.txt" DESTINATION "${sharedir}" FILE_PERMISSIONS ${qth_file_mode})
+
+    # Compressed without name and time stamp, so the package is reproducible.
+    foreach(pair "man/qthcalc.1.gz=docs/qthcalc.1" "doc/changelog.gz=packaging/changelog"
+                 "doc/README.md.gz=README.md" "doc/file-formats.md.gz=docs/file-formats.md")
+      string(REGEX MATCH "^[^=]+" to "${pair}")
+      string(REGEX REPLACE "^[^=]+=" "" from "${pair}")
+      execute_process(COMMAND gzip -n -9 -c "${qth_source}/${from}" OUTPUT_FILE "${stage}/${to}"
+                      RESULT_VARIABLE rc)
+      if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "gzip failed on ${qth_source}/${from}")
+      endif()
+    endforeach()
+    file(INSTALL "${stage}/man/qthcalc.1.gz" DESTINATION "${qth_prefix}/share/man/man1"
+         FILE_PERMISSIONS ${qth_file_mode})
+    file(INSTALL "${stage}/doc/changelog.gz" "${stage}/doc/README.md.gz"
+         "${stage}/doc/file-formats.md.gz" "${qth_source}/packaging/copyright"
+         DESTINATION "${qth_prefix}/share/doc/qthcalc" FILE_PERMISSIONS ${qth_file_mode})
+    file(READ "${qth_source}/packaging/lintian-overrides" overrides)
+    file(WRITE "${stage}/lintian/qthcalc" "${overrides}")
+    file(INSTALL "${stage}/lintian/qthcalc" DESTINATION "${qth_prefix}/share/lintian/overrides"
+         FILE_PERMISSIONS ${qth_file_mode})
+    file(REMOVE_RECURSE "${stage}")
+  else()
+    file(INSTALL "${qth_program}" DESTINATION "${qth_prefix}" FILE_PERMISSIONS ${qth_exec_mode})
+    qth_strip_installed("${qth_prefix}/qthcalc")
+    file(INSTALL "${qth_source}/docs/qthcalc.1" DESTINATION "${qth_prefix}/man/man1"
+         FILE_PERMISSIONS ${qth_file_mode})
+    # The user's own lists and channel table are never replaced.
+    foreach(sample relais.dat digi.dat kanal.txt)
+      set(dest "$ENV{DESTDIR}${qth_prefix}/${sample}")
+      if(EXISTS "${dest}")
+        message(STATUS "Kept: ${dest}")
+      else()
+        message(STATUS "Installing: ${dest}")
+        file(COPY "${qth_source}/data/${sample}" DESTINATION "$ENV{DESTDIR}${qth_prefix}")
+      endif()
+    endforeach()
+  endif()
+]])
+
+# The Debian package: the fhs layout under /usr.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME qthcalc)
+set(CPACK_PACKAGE_VENDOR "Die qthcalc-Entwickler")
+set(CPACK_PACKAGE_CONTACT "${QTH_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "locator, distance and beam heading calculator for radio amateurs")
+set(CPACK_PACKAGE_DESCRIPTION
+    "qthcalc is a full-screen, keyboard-driven calculator for the terminal. It
+shows an own and a foreign station as six-character Maidenhead locators, in
+decimal degrees and in degrees, minutes and seconds, all three editable in
+place, and after every change the great-circle distance in km and nautical
+miles, the long path and both beam headings.
+
+It searches lists of repeaters and digipeaters by text or by a radius around
+the own locator and shows each station found with the frequencies of its
+channel. A command-line mode prints distances and search results as text,
+CSV or JSON. The screen texts are German.")
+set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_CURRENT_SOURCE_DIR}/LICENSE")
+set(CPACK_STRIP_FILES ON)
+# The install code sees the real prefix /usr, with the staging area as DESTDIR.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QTH_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+include(CPack)
+
+# The package test needs root; without it, it reports itself skipped.
+if(QTH_TESTS)
+  function(qth_mark_package_test)
+    if(TEST e2e.package_test)
+      set_tests_properties(e2e.package_test PROPERTIES SKIP_RETURN_CODE 77)
+    endif()
+  endfunction()
+  cmake_language(DEFER CALL qth_mark_package_test)
+endif()
