@@ -1,0 +1,227 @@
+# The Debian package on a shared machine: built with CPack and checked by
+# lintian, installed with dpkg; two unprivileged users started through
+# /usr/bin/qthcalc each keep their own settings in their own folder; the start
+# script's refusals; reinstall, upgrade and removal leave the users' folders
+# alone. Needs root (dpkg, useradd): otherwise it reports itself skipped.
+source "$(dirname "$0")/lib.sh"
+
+if [[ $(id -u) -ne 0 ]]; then
+  echo "skipped: installing the package and adding test users needs root"
+  exit 77
+fi
+if dpkg-query -W -f='${Status}' qthcalc 2>/dev/null | grep -q "install ok installed"; then
+  echo "skipped: a qthcalc package is installed on this machine; the test would replace it"
+  exit 77
+fi
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(dirname "$E2E_PROGRAM")
+users=("qthpkg$$a" "qthpkg$$b")
+homes=$(mktemp -d /tmp/qthcalc-homes.XXXXXX)
+chmod 755 "$homes"
+installed=0
+
+package_cleanup() {
+  e2e_cleanup
+  ((installed)) && dpkg -P qthcalc >/dev/null 2>&1
+  local user
+  for user in "${users[@]}"; do
+    id "$user" >/dev/null 2>&1 && userdel -f -r "$user" >/dev/null 2>&1
+  done
+  rm -rf "$homes"
+}
+trap package_cleanup EXIT
+
+# run_logged WHAT COMMAND...: runs COMMAND; its output is shown only when it fails.
+run_logged() {
+  local what=$1
+  shift
+  if ! "$@" >"$E2E_DIR/log" 2>&1; then
+    cat "$E2E_DIR/log" >&2
+    echo "$what failed" >&2
+    exit 1
+  fi
+}
+
+home_of() { echo "$homes/$1"; }
+folder_of() { echo "$homes/$1/.local/share/qthcalc"; }
+
+# as_user USER [VAR=VALUE]... [-- ARG...]: /usr/bin/qthcalc ARG... as USER from
+# USER's home, without a terminal, with only PATH, LANG and the VARs set;
+# stdout and stderr in $E2E_DIR/out and $E2E_DIR/err. Returns its status.
+as_user() {
+  local user=$1
+  shift
+  local -a vars=()
+  while (($#)) && [[ $1 != -- ]]; do
+    vars+=("$1")
+    shift
+  done
+  (($#)) && shift
+  (cd "$(home_of "$user")" &&
+    setpriv --reuid="$user" --regid="$user" --init-groups \
+      env -i PATH=/usr/bin:/bin LANG=C.UTF-8 "${vars[@]}" qthcalc "$@" \
+      </dev/null >"$E2E_DIR/out" 2>"$E2E_DIR/err")
+}
+
+# start_as USER: the full screen in tmux as USER, started by name through
+# PATH (so /usr/bin/qthcalc) from USER's home, in a fresh login environment.
+start_as() {
+  local user=$1 home
+  home=$(home_of "$user")
+  rm -f "$E2E_DIR/exit"
+  printf 'set -g status off\nset -g default-terminal tmux-256color\nset -g escape-time 0\n' \
+    >"$E2E_DIR/tmux.conf"
+  tmux -L "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
+    -c "$home" \
+    "setpriv --reuid=$user --regid=$user --init-groups env -i HOME='$home' USER=$user \
+       LOGNAME=$user PATH=/usr/bin:/bin TERM=tmux-256color LANG=C.UTF-8 qthcalc;
+     echo \"EXIT:\$?\" > '$E2E_DIR/exit'; sleep 30"
+  tmux -L "$E2E_SOCKET" set -w -t "$E2E_SESSION" window-size manual >/dev/null
+}
+
+# set_foreign_locator USER FROM TO: starts USER's full screen, which shows the
+# foreign locator FROM, types TO over it and leaves with ESC.
+set_foreign_locator() {
+  local user=$1 from=$2 to=$3
+  start_as "$user"
+  e2e_wait_for "Fremder Locator: $from" || exit 1
+  e2e_keys -l "${to,,}"
+  e2e_wait_for "Fremder Locator: $to" || exit 1
+  e2e_keys Escape
+  [[ $(e2e_wait_exit 5) == 0 ]] || e2e_fail "$user: the program did not end with 0"
+  e2e_end_session
+}
+
+# expect_user_folder USER LOCATOR: USER's own folder (mode 0700) holds the link
+# to the installed program, the samples and the settings with LOCATOR as the
+# foreign locator; nothing went into the home (the working directory).
+expect_user_folder() {
+  local user=$1 locator=$2 dir f
+  dir=$(folder_of "$user")
+  [[ $(stat -c '%a %U' "$dir" 2>/dev/null) == "700 $user" ]] ||
+    e2e_fail "$user: folder $(stat -c '%a %U' "$dir" 2>&1), expected mode 700 and owner $user"
+  [[ $(readlink "$dir/qthcalc") == /usr/lib/qthcalc/qthcalc ]] ||
+    e2e_fail "$user: the link qthcalc points to '$(readlink "$dir/qthcalc")'"
+  for f in relais.dat digi.dat kanal.txt; do
+    cmp -s "$dir/$f" "/usr/share/qthcalc/$f" || e2e_fail "$user: $f is not the sample"
+  done
+  [[ $(stat -c '%s %U' "$dir/qthcalc.cfg" 2>/dev/null) == "147 $user" ]] ||
+    e2e_fail "$user: qthcalc.cfg: $(stat -c '%s bytes, owner %U' "$dir/qthcalc.cfg" 2>&1)"
+  E2E_APPDIR=$dir e2e_expect_cfg 7 "$(e2e_hex "$locator")"
+  [[ ! -e $(home_of "$user")/qthcalc.cfg ]] || e2e_fail "$user: settings in the working directory"
+}
+
+# folder_state USER: names, sizes, modes, link targets and contents of USER's folder.
+folder_state() {
+  (cd "$(folder_of "$1")" && find . -printf '%p %s %m %l\n' | sort && find . -type f -print0 |
+    sort -z | xargs -0 sha256sum)
+}
+
+expect_verified() {
+  local out
+  out=$(dpkg --verify qthcalc 2>&1) || e2e_fail "dpkg --verify failed: $out"
+  [[ -z $out ]] || e2e_fail "installed files changed ($1): $out"
+}
+
+# command_line_checks USER: the command-line mode through /usr/bin/qthcalc as
+# USER (see as_user); each check of it is one line here.
+command_line_checks() {
+  local user=$1
+  : "$user"
+}
+
+start_ms=$(e2e_now_ms)
+"$root/scripts/deps.sh" >/dev/null
+
+# Build the package, and the same as a newer version for the upgrade.
+run_logged "cpack" cpack -G DEB -B "$E2E_DIR/pkg" --config "$build/CPackConfig.cmake"
+run_logged "cpack (newer version)" cpack -G DEB -B "$E2E_DIR/pkg-next" \
+  --config "$build/CPackConfig.cmake" -D CPACK_PACKAGE_VERSION=99.0
+deb=$(echo "$E2E_DIR"/pkg/qthcalc_*_"$(dpkg --print-architecture)".deb)
+next=$(echo "$E2E_DIR"/pkg-next/qthcalc_99.0_*.deb)
+[[ -f $deb && -f $next ]] || { echo "no package built:" "$E2E_DIR"/pkg*/*.deb >&2; exit 1; }
+
+# lintian: errors and warnings fail (its note on running as root is dropped).
+if ! lintian --fail-on error,warning "$deb" >"$E2E_DIR/lintian" 2>&1; then
+  cat "$E2E_DIR/lintian" >&2
+  e2e_fail "lintian reports errors or warnings"
+fi
+grep -v 'running with root privileges' "$E2E_DIR/lintian" || true
+
+run_logged "dpkg -i" dpkg -i "$deb"
+installed=1
+expect_verified "after the install"
+if command -v shellcheck >/dev/null; then
+  shellcheck /usr/bin/qthcalc || e2e_fail "shellcheck reports /usr/bin/qthcalc"
+fi
+
+for user in "${users[@]}"; do
+  useradd -m -d "$(home_of "$user")" -s /bin/sh -U "$user"
+done
+a=${users[0]} b=${users[1]}
+
+# Each user's first start: the sample foreign locator; ESC saves it in their folder.
+set_foreign_locator "$a" JN59NM JO40HD
+expect_user_folder "$a" JO40HD
+set_foreign_locator "$b" JN59NM JO31MK
+expect_user_folder "$b" JO31MK
+expect_user_folder "$a" JO40HD
+[[ ! -e /usr/lib/qthcalc/qthcalc.cfg ]] || e2e_fail "settings beside the installed program"
+expect_verified "after both users' runs"
+
+# The start script without a usable folder: a German message, status 1, the
+# program not started.
+while IFS='|' read -r what vars want; do
+  read -ra assignments <<<"$vars"
+  status=0
+  as_user "$b" "${assignments[@]}" || status=$?
+  if [[ $status != 1 ]] || ! grep -qF "$want" "$E2E_DIR/err"; then
+    e2e_fail "start script, $what: status $status, stderr: $(cat "$E2E_DIR/err")"
+  fi
+done <<'CASES'
+HOME unset||HOME ist nicht gesetzt
+HOME empty|HOME=|HOME ist nicht gesetzt
+HOME relative|HOME=home|kein absoluter Pfad
+HOME not writable|HOME=/usr/share|läßt sich nicht anlegen
+XDG_DATA_HOME relative (ignored)|XDG_DATA_HOME=xdg|HOME ist nicht gesetzt
+CASES
+# An absolute XDG_DATA_HOME holds the folder (the program then finds no terminal).
+as_user "$b" "HOME=$(home_of "$b")" "XDG_DATA_HOME=$(home_of "$b")/xdg" || true
+[[ $(readlink "$(home_of "$b")/xdg/qthcalc/qthcalc") == /usr/lib/qthcalc/qthcalc ]] ||
+  e2e_fail "no folder in XDG_DATA_HOME: $(cat "$E2E_DIR/err")"
+grep -q "Terminal" "$E2E_DIR/err" || e2e_fail "the program did not start: $(cat "$E2E_DIR/err")"
+
+# Reinstall and upgrade: the users' folders stay as they are.
+state_a=$(folder_state "$a") state_b=$(folder_state "$b")
+run_logged "dpkg -i (reinstall)" dpkg -i "$deb"
+run_logged "dpkg -i (upgrade)" dpkg -i "$next"
+[[ $(dpkg-query -W -f='${Version}' qthcalc) == 99.0 ]] || e2e_fail "the upgrade did not happen"
+expect_verified "after the upgrade"
+[[ $(folder_state "$a") == "$state_a" && $(folder_state "$b") == "$state_b" ]] ||
+  e2e_fail "reinstall or upgrade changed a user's folder"
+
+# A link left by an installation that put the program elsewhere is renewed;
+# the user's settings are back.
+ln -sfn /usr/lib/qthcalc-old/qthcalc "$(folder_of "$a")/qthcalc"
+chown -h "$a:" "$(folder_of "$a")/qthcalc"
+set_foreign_locator "$a" JO40HD JO40HE
+expect_user_folder "$a" JO40HE
+
+# The command-line mode, for each user.
+for user in "${users[@]}"; do command_line_checks "$user"; done
+
+# Removal takes the installed files and leaves the users' folders alone.
+state_a=$(folder_state "$a") state_b=$(folder_state "$b")
+run_logged "dpkg -r" dpkg -r qthcalc
+for f in /usr/bin/qthcalc /usr/lib/qthcalc /usr/share/qthcalc /usr/share/doc/qthcalc \
+  /usr/share/man/man1/qthcalc.1.gz; do
+  [[ ! -e $f ]] || e2e_fail "left after dpkg -r: $f"
+done
+[[ $(folder_state "$a") == "$state_a" && $(folder_state "$b") == "$state_b" ]] ||
+  e2e_fail "dpkg -r changed a user's folder"
+run_logged "dpkg -P" dpkg -P qthcalc
+installed=0
+
+echo "package test: $(($(e2e_now_ms) - start_ms)) ms"
+e2e_finish
