@@ -6,8 +6,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QTH_BUILD_DIR:-$root/build}
 
 "$root/scripts/deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target qthcalc -j"$(nproc)" >/dev/null
+# The progress of configure and build is shown as it comes (a first build
+# takes a while), without the lines that only say a step had nothing to do.
+# Errors and warnings go to stderr, unfiltered.
+quiet_when_idle() {
+  grep --line-buffered -vE '^-- (Configuring done|Generating done|Build files have been written)|Built target |^Consolidate compiler generated|^ninja: no work to do' || true
+}
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release | quiet_when_idle
+cmake --build "$build" --target qthcalc -j"$(nproc)" | quiet_when_idle
 for f in relais.dat digi.dat kanal.txt; do
   [[ -e $build/$f ]] || cp "$root/data/$f" "$build/$f"
 done
