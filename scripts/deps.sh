@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages that the build, the tests and the Debian
-# package need are installed: installs the missing ones when run as root,
-# otherwise prints the apt-get line to run.
+# Makes sure the Debian packages the build needs (and the extra ones named)
+# are installed: installs the missing ones when run as root, otherwise
+# prints the apt-get line to run.
 # Usage: scripts/deps.sh [extra packages...]
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux
-  dpkg-dev file lintian shellcheck "$@")
+packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

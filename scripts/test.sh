@@ -4,7 +4,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QTH_BUILD_DIR:-$root/build}
 
-"$root/scripts/deps.sh"
+# The journeys run in tmux; the package journey builds the Debian package
+# and checks it with lintian and shellcheck.
+"$root/scripts/deps.sh" tmux dpkg-dev file lintian shellcheck
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQTH_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
