@@ -13,9 +13,9 @@
 #include <random>
 #include <string>
 
-#include "app/state.h"
+#include "tui/state.h"
 #include "console/test_console.h"
-#include "search/search.h"
+#include "tui/search.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The replacement routine on its own, with pieces of any size as a station
 // list importer would hand it.
-#include "app/atomic_file.h"
+#include "core/atomic_file.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "app/config.h"
+#include "tui/config.h"
 
 namespace qth {
 namespace {

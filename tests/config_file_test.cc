@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
-#include "app/screen_text.h"
+#include "tui/config.h"
+#include "tui/screen_text.h"
 #include "config_test_support.h"
 #include "test_support.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "app/config.h"
+#include "tui/config.h"
 #include "test_support.h"
 
 namespace qth::testing {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
+#include "tui/config.h"
 #include "config_test_support.h"
 #include "fifo_guard.h"
 #include "test_support.h"

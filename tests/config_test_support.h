@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
+#include "tui/state.h"
 #include "test_support.h"
 
 namespace qth::testing {

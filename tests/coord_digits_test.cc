@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "coord/coord.h"
+#include "tui/coord.h"
 #include "coord_test_support.h"
 
 namespace qth::testing {

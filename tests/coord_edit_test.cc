@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dispatch.h"
-#include "coord/coord.h"
+#include "tui/dispatch.h"
+#include "tui/coord.h"
 #include "coord_test_support.h"
 
 namespace qth::testing {

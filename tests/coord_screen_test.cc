@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/cursor.h"
-#include "coord/coord.h"
+#include "tui/cursor.h"
+#include "tui/coord.h"
 #include "coord_test_support.h"
-#include "geo/geo.h"
+#include "tui/geo.h"
 
 namespace qth::testing {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "coord/digits.h"
+#include "tui/digits.h"
 #include "test_support.h"
 
 namespace qth::testing {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/cursor.h"
+#include "tui/cursor.h"
 #include "test_support.h"
 
 namespace qth::testing {

@@ -1,5 +1,5 @@
 // The buffered raw reader: positions, seeks and reads across buffer edges.
-#include "app/files.h"
+#include "core/read_file.h"
 
 #include <gtest/gtest.h>
 

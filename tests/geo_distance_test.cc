@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/state.h"
-#include "geo/geo.h"
+#include "tui/state.h"
+#include "tui/geo.h"
 #include "test_support.h"
 
 namespace qth::testing {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dispatch.h"
-#include "geo/geo.h"
+#include "tui/dispatch.h"
+#include "tui/geo.h"
 #include "test_support.h"
 
 namespace qth::testing {

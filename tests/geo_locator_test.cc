@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "geo/geo.h"
-#include "geo/locator.h"
+#include "tui/geo.h"
+#include "tui/locator.h"
 #include "test_support.h"
 
 namespace qth::testing {

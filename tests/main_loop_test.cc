@@ -5,7 +5,7 @@
 #include <fstream>
 #include <optional>
 
-#include "app/cursor.h"
+#include "tui/cursor.h"
 #include "search_fixture.h"
 #include "test_support.h"
 

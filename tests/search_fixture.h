@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp437.h"
+#include "core/cp437.h"
 #include "test_support.h"
 
 namespace qth::testing {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "geo/geo.h"
-#include "search/search.h"
+#include "tui/geo.h"
+#include "tui/search.h"
 #include "search_fixture.h"
 
 namespace qth::testing {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fifo_guard.h"
-#include "search/search.h"
+#include "tui/search.h"
 #include "search_fixture.h"
 
 namespace qth::testing {

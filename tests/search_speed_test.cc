@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "geo/geo.h"
-#include "search/distance_table.h"
-#include "search/record_match.h"
-#include "search/search.h"
-#include "search/station_file.h"
+#include "tui/geo.h"
+#include "tui/distance_table.h"
+#include "tui/record_match.h"
+#include "tui/search.h"
+#include "tui/station_file.h"
 #include "test_support.h"
 
 namespace qth::testing {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "search/search.h"
+#include "tui/search.h"
 #include "search_fixture.h"
 
 namespace qth::testing {

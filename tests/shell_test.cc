@@ -1,7 +1,7 @@
 // The fixed screen, the message routines and the start-up.
 #include <gtest/gtest.h>
 
-#include "app/screen_text.h"
+#include "tui/screen_text.h"
 #include "test_support.h"
 
 namespace qth::testing {

@@ -1,5 +1,5 @@
 // Retrying a system call that a signal interrupted.
-#include "app/sys_retry.h"
+#include "core/sys_retry.h"
 
 #include <gtest/gtest.h>
 

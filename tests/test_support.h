@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/dispatch.h"
-#include "app/main_loop.h"
-#include "app/state.h"
-#include "console/cp437.h"
+#include "tui/dispatch.h"
+#include "tui/main_loop.h"
+#include "tui/state.h"
+#include "core/cp437.h"
 #include "console/test_console.h"
 
 namespace qth::testing {

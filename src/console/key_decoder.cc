@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "console/cp437.h"
+#include "core/cp437.h"
 
 namespace qth {
 

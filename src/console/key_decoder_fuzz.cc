@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "console/fuzz_support.h"
+#include "core/fuzz_support.h"
 #include "console/key_decoder.h"
 
 namespace {

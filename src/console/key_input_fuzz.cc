@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/fuzz_support.h"
+#include "core/fuzz_support.h"
 #include "console/key_input.h"
 
 namespace {

@@ -1,0 +1,148 @@
+#include "core/atomic_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "core/sys_retry.h"
+
+namespace qth {
+
+namespace {
+
+// As many links as the kernel follows in one path.
+constexpr int kMaxLinks = 40;
+
+std::string directory_of(const std::string& path) {
+  const std::string::size_type slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int open_retrying(const std::string& path, int flags, mode_t mode = 0) {
+  return retry_eintr([&] { return ::open(path.c_str(), flags, mode); });
+}
+
+// Follows the symbolic links from `path` to the name of the file they end
+// in, which need not exist (exists false). False for a loop or a link that
+// cannot be read.
+bool final_target(const std::string& path, std::string& target, struct stat& st, bool& exists) {
+  std::string at = path;
+  for (int links = 0;; ++links) {
+    if (::lstat(at.c_str(), &st) != 0) {
+      if (errno != ENOENT) return false;
+      exists = false;
+      target = std::move(at);
+      return true;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      exists = true;
+      target = std::move(at);
+      return true;
+    }
+    if (links == kMaxLinks) return false;
+    std::error_code ec;
+    std::string next = std::filesystem::read_symlink(at, ec).string();
+    if (ec || next.empty()) return false;
+    // A relative link starts from the directory that holds it.
+    at = next.front() == '/' ? std::move(next) : directory_of(at) + "/" + next;
+  }
+}
+
+}  // namespace
+
+bool replace_file(const std::string& path, std::span<const std::string_view> pieces, SaveOps& ops) {
+  std::string target;
+  struct stat old {};
+  bool exists = false;
+  if (!final_target(path, target, old, exists)) return false;
+  // Renaming over a file the user may not write would succeed; refuse it,
+  // and anything but a regular file, here.
+  if (exists && (!S_ISREG(old.st_mode) || !user_may_write(ops, target, old))) return false;
+
+  std::string temp;
+  const int fd = ops.create(target, temp);
+  if (fd < 0) return false;
+  bool ok = !exists || ops.adopt(fd, old);
+  for (const std::string_view piece : pieces) {
+    if (!ok) break;
+    ok = ops.write(fd, piece.data(), piece.size()) == static_cast<long>(piece.size());
+  }
+  ok = ok && ops.flush(fd);
+  ok = ops.close(fd) && ok;
+  ok = ok && ops.rename(temp, target);
+  if (!ok) ops.remove(temp);
+  return ok;
+}
+
+// ---------------------------------------------------------------------------
+// The real file operations.
+
+uid_t SaveOps::euid() { return ::geteuid(); }
+
+bool SaveOps::may_write(const std::string& path) {
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+bool user_may_write(SaveOps& ops, const std::string& path, const struct stat& st) {
+  return ops.euid() == 0 ? (st.st_mode & 0222) != 0 : ops.may_write(path);
+}
+
+int SaveOps::create(const std::string& target, std::string& temp_path) {
+  static unsigned serial = 0;
+  const std::string stem = target + ".tmp" + std::to_string(::getpid()) + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = stem + std::to_string(serial++);
+    // 0666: the umask decides, as for any new file.
+    const int fd = open_retrying(candidate, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      temp_path = std::move(candidate);
+      return fd;
+    }
+    if (errno != EEXIST) break;
+  }
+  return -1;
+}
+
+bool SaveOps::adopt(int fd, const struct stat& old) {
+  if (euid() == 0) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) return false;
+  } else {
+    // Allowed for a group the user belongs to; otherwise the user's own
+    // group stays, as any file the user makes gets it.
+    [[maybe_unused]] const int kept = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  }
+  return ::fchmod(fd, old.st_mode & 0777) == 0;
+}
+
+long SaveOps::write(int fd, const void* data, std::size_t n) {
+  return static_cast<long>(retry_eintr([&] { return ::write(fd, data, n); }));
+}
+
+bool SaveOps::flush(int fd) {
+  return retry_eintr([&] { return ::fsync(fd); }) == 0;
+}
+
+// On Linux the descriptor is gone after EINTR as well.
+bool SaveOps::close(int fd) { return ::close(fd) == 0 || errno == EINTR; }
+
+bool SaveOps::rename(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return false;
+  // Make the new directory entry durable too; a failure here loses nothing
+  // that a crash would not, so it does not count.
+  const int fd = open_retrying(directory_of(to), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  return true;
+}
+
+void SaveOps::remove(const std::string& path) {
+  if (!path.empty()) ::unlink(path.c_str());
+}
+
+}  // namespace qth

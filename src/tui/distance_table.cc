@@ -1,0 +1,115 @@
+#include "tui/distance_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "tui/locator.h"
+
+namespace qth::search {
+
+namespace {
+
+// Entf's trigonometry: the double-precision functions on extended arguments.
+long double dsin(long double x) { return std::sin(static_cast<double>(x)); }
+long double dcos(long double x) { return std::cos(static_cast<double>(x)); }
+long double radians(float pi, long double degrees) {
+  return static_cast<long double>(pi) * degrees / 180;
+}
+
+}  // namespace
+
+DistanceTable::DistanceTable(const char* own, float pi)
+    : pi_(pi),
+      lon_(new long double[kHalves]),
+      cos_lat_(new long double[kHalves]),
+      sin_lat_(new long double[kHalves]),
+      squares_(new Squares) {
+  std::memcpy(own_, own, sizeof own_);
+  char own_loc[7] = {};
+  std::memcpy(own_loc, own, sizeof own_);
+  const Position o = locator_centre(own_loc);
+  const long double le = radians(pi, o.lon), be = radians(pi, o.lat);
+  const long double cos_be = dcos(be), sin_be = dsin(be);
+  for (char field = 'A'; field <= 'R'; ++field) {
+    for (char square = '0'; square <= '9'; ++square) {
+      for (char sub = 'A'; sub <= 'X'; ++sub) {
+        // The same three characters once as a longitude, once as a latitude.
+        const char lon_loc[7] = {field, 'A', square, '0', sub, 'A', 0};
+        const char lat_loc[7] = {'A', field, '0', square, 'A', sub, 0};
+        const std::size_t k = lon_index(lon_loc);
+        const long double lf = radians(pi, locator_centre(lon_loc).lon);
+        const long double bf = radians(pi, locator_centre(lat_loc).lat);
+        lon_[k] = dcos(std::fabs(le - lf)) * cos_be;
+        cos_lat_[k] = dcos(bf);
+        sin_lat_[k] = sin_be * dsin(bf);
+      }
+    }
+  }
+  for (std::size_t q = 0; q < kSquares; ++q) {
+    const std::size_t k0 = q * 24, k1 = k0 + 24;
+    squares_->lon_max[q] = static_cast<double>(*std::max_element(&lon_[k0], &lon_[k1]));
+    squares_->cos_min[q] = static_cast<double>(*std::min_element(&cos_lat_[k0], &cos_lat_[k1]));
+    squares_->cos_max[q] = static_cast<double>(*std::max_element(&cos_lat_[k0], &cos_lat_[k1]));
+    squares_->sin_max[q] = static_cast<double>(*std::max_element(&sin_lat_[k0], &sin_lat_[k1]));
+  }
+}
+
+float DistanceTable::angle(long double sum) const {
+  // Rounding can carry the sum of (almost) coinciding positions past 1.
+  if (!(sum < 1)) sum = 1;
+  if (sum < -1) sum = -1;
+  return static_cast<float>(std::acos(static_cast<double>(sum)));
+}
+
+float DistanceTable::distance(long double sum, float U) const {
+  const float E = angle(sum);
+  const float E1 = static_cast<float>(E * 180.0L / pi_);
+  return static_cast<float>(U / 360.0L * E1);
+}
+
+bool DistanceTable::built_for(const char* own, float pi) const {
+  return std::memcmp(own_, own, sizeof own_) == 0 && pi_ == pi;
+}
+
+SquareMask::SquareMask(const DistanceTable& table, long double outside)
+    : squares_(table.squares()), limit_(static_cast<double>(outside) - 1e-12) {}
+
+void SquareMask::judge(std::size_t lon_square, std::size_t lat_square) const {
+  // A sum is lon * cos + sin with cos > 0 (no latitude reaches a pole), and
+  // rounding keeps the order of products and sums. So the largest lon entry
+  // of a square times the cos that maximises that product, plus the largest
+  // sin, bounds every sum of the square as computed. In double, with entries
+  // of magnitude at most 1, that bound is off by less than 1e-15; a square
+  // is passed over only when it stays 1e-12 below outside.
+  const DistanceTable::Squares& q = squares_;
+  const double m = q.lon_max[lon_square];
+  const double cos = m >= 0 ? q.cos_max[lat_square] : q.cos_min[lat_square];
+  const bool maybe = !(m * cos + q.sin_max[lat_square] < limit_);
+  const std::size_t k = lon_square * DistanceTable::kSquares + lat_square;
+  judged_[k / 64] |= std::uint64_t{1} << (k % 64);
+  maybe_[k / 64] |= std::uint64_t{maybe} << (k % 64);
+}
+
+RadiusTest::RadiusTest(const DistanceTable& table, float U, long double umk)
+    : table_(table),
+      U_(U),
+      umk_(umk),
+      outside_(cosine_sum_outside(U, umk, table.pi())),
+      mask_(table, outside_) {}
+
+long double cosine_sum_outside(float U, long double umk, float pi) {
+  constexpr long double kNone = -2;
+  if (!(U > 0) || !(umk > 0)) return kNone;
+  // The central angle of a distance 0.1 % beyond umk, with Entf's pi. For a
+  // sum below its cosine, the double the arc cosine gets is at most one
+  // rounding above that cosine, and the arc cosine, the float steps and pi
+  // each err by far less than 0.1 % together, so the distance stays above
+  // umk. The bounds on the angle keep cos monotone and the rounding of the
+  // sum small against the margin; they also turn away infinite values.
+  const long double theta = 2 * static_cast<long double>(pi) * umk / U * 1.001L;
+  if (!(theta >= 1e-5L && theta < 3)) return kNone;
+  return std::cos(theta);
+}
+
+}  // namespace qth::search

@@ -1,0 +1,62 @@
+// Typing and stepping the characters of a locator in the locator column.
+#include <cstdint>
+
+#include "tui/cursor.h"
+#include "tui/dispatch.h"
+#include "tui/screen_text.h"
+#include "console/console.h"
+#include "tui/geo.h"
+
+namespace qth {
+
+namespace {
+
+struct Range {
+  char lo, hi;
+};
+
+// Characters allowed at each locator position (screen columns 22-27).
+constexpr Range kRange[6] = {{'A', 'R'}, {'A', 'R'}, {'0', '9'},
+                             {'0', '9'}, {'A', 'X'}, {'A', 'X'}};
+
+// Locator position under the cursor, or -1 when it is on none.
+int position(const App& a) { return a.cx >= 22 && a.cx <= 27 ? a.cx - 22 : -1; }
+
+char* edited(App& a) { return a.cloc == 1 ? a.eloc : a.floc; }
+
+}  // namespace
+
+std::uint8_t locator_key(App& a, std::uint8_t key) {
+  const int pos = position(a);
+  if (pos < 0) return kNothing;
+  std::uint8_t result = kNothing;
+  if (key >= kRange[pos].lo && key <= kRange[pos].hi) {
+    result = kLocators;
+    ++a.cx;
+    edited(a)[pos] = static_cast<char>(key);
+  } else {
+    Beep(a);
+  }
+  cstel(a, 1);
+  return result;
+}
+
+std::uint8_t locator_step(App& a, std::uint8_t scan) {
+  if (a.cspa != 1) {
+    Beep(a);
+    cstel(a, 1);
+    return kNothing;
+  }
+  const int pos = position(a);
+  if (pos < 0) return kNothing;
+  char& ch = edited(a)[pos];
+  int next = static_cast<unsigned char>(ch) + (scan == kUp ? 1 : -1);
+  // No carry into the neighbour; a byte that was out of range (from a file)
+  // is brought back in as well.
+  if (next > kRange[pos].hi) next = kRange[pos].hi;
+  if (next < kRange[pos].lo) next = kRange[pos].lo;
+  ch = static_cast<char>(next);
+  return kLocators;
+}
+
+}  // namespace qth

@@ -1,0 +1,176 @@
+#include "tui/main_loop.h"
+
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "tui/config.h"
+#include "tui/cursor.h"
+#include "tui/dispatch.h"
+#include "tui/screen_text.h"
+#include "core/cp437.h"
+#include "tui/geo.h"
+#include "tui/search.h"
+#include "tui/station_file.h"
+
+namespace qth {
+
+namespace {
+
+enum class Variant { kStartup, kCode2, kCode5, kCode6 };
+
+void clear_results(App& a, int width) {
+  for (int row = 22; row <= 24; ++row) {
+    a.con.gotoxy(22, row);
+    a.con.cputs(std::string(width, ' '));
+  }
+  a.con.gotoxy(12, 25);
+  a.con.cputs(std::string(68, ' '));
+}
+
+void write_locator(App& a, int row, const char* loc) {
+  a.con.gotoxy(22, row);
+  a.con.put_glyphs(std::string_view(loc, strnlen(loc, 9)));
+}
+
+void panel_states(App& a, Variant v) {
+  switch (v) {
+    case Variant::kStartup: stanz(a, 1); break;
+    case Variant::kCode2: break;
+    case Variant::kCode5: stanz(a, 2); stanz(a, 3); stanz(a, 4); break;
+    case Variant::kCode6: stanz(a, 2); stanz(a, 9); break;
+  }
+}
+
+void locator_recomputation(App& a, Variant v) {
+  if (v == Variant::kCode2) {
+    a.con.set_cursor_visible(true);
+    stanz(a, 1);
+    a.bb = 0;
+    a.rr = 0;
+    if (a.cspa != 1) return;
+  } else if (v != Variant::kStartup) {
+    a.bb = 0;
+  }
+  write_locator(a, 11, a.eloc);
+  write_locator(a, 14, a.floc);
+  gradber(a);
+  anzgrad(a);
+  if (strncasecmp(a.eloc, a.floc, sizeof a.eloc) == 0) {
+    clear_results(a, v == Variant::kStartup ? 22 : 51);
+    panel_states(a, v);
+    Beep1(a);
+    cstel(a, 1);
+  } else {
+    Entf(a);
+    Wink(a);
+    panel_states(a, v);
+    if (v != Variant::kStartup) cstel(a, 1);
+  }
+}
+
+void coordinate_recomputation(App& a) {
+  a.con.set_cursor_visible(true);
+  stanz(a, 1);
+  a.bb = 0;
+  a.rr = 0;
+  if (a.flgrad == 0) a.flgrad = 0.000001L;
+  if (a.fbgrad == 0) a.fbgrad = 0.000001L;
+  // Signed ratios: positions mirrored across the equator or the prime
+  // meridian are far apart and get their distance.
+  a.help1 = a.elgrad / a.flgrad;
+  a.help2 = a.ebgrad / a.fbgrad;
+  const bool almost_equal = 0.9999L <= a.help1 && a.help1 <= 1.0001L && 0.9999L <= a.help2 &&
+                            a.help2 <= 1.0001L;
+  if (almost_equal) {
+    ELoc(a);
+    FLoc(a);
+    clear_results(a, 51);
+    Beep2(a);
+  } else {
+    Entf(a);
+    Wink(a);
+    ELoc(a);
+    FLoc(a);
+  }
+  cstel(a, 1);
+}
+
+}  // namespace
+
+void startup(App& a) {
+  a.con.textcolor(kLightGrey);
+  a.con.clrscr();
+  a.bb = 0;
+  a.rr = 0;
+  a.stelle = 1;
+  a.ausw = 0;
+  a.eanz = 1;
+  a.umk = 150.0L;
+  bild1(a);
+  bild2(a);
+  bild3(a);
+  std::strcpy(a.eloc, "JO61QM");
+  std::strcpy(a.floc, "JN59NM");
+  cfg(a);
+  locator_recomputation(a, Variant::kStartup);
+  cursor_to_foreign_locator(a);
+}
+
+bool act(App& a) {
+  switch (a.bb) {
+    case kEnd: return false;
+    case kLocators: locator_recomputation(a, Variant::kCode2); break;
+    case kDecimal: case kDms: coordinate_recomputation(a); break;
+    case kTextHit: locator_recomputation(a, Variant::kCode5); break;
+    case kRadiusHit: locator_recomputation(a, Variant::kCode6); break;
+    default: a.bb = 0; break;
+  }
+  return true;
+}
+
+void shutdown(App& a) {
+  Console& c = a.con;
+  c.textcolor(kLightGrey);
+  // The sign-off goes to the terminal's own screen, as running text.
+  c.leave_screen();
+  c.clrscr();
+  if (!a.hangup) {
+    for (int i = 0; i < 17; ++i) c.cputs("\r\n");
+    c.cputs(std::string(21, ' '));
+    c.cputs(cp437(kSignOff1));
+    c.textcolor(kWhite);
+    c.cputs(kReleaseDate);
+    c.textcolor(kLightGrey);
+    c.cputs("\r\n\r\n\r\n");
+    c.cputs(std::string(17, ' '));
+    c.cputs(cp437(kSignOff2));
+    for (int i = 0; i < 10; ++i) c.cputs("\r\n");
+  }
+  cfgs(a);
+}
+
+int run(App& a) {
+  try {
+    startup(a);
+    do a.bb = ein(a);
+    while (act(a));
+  } catch (const Interrupted& stop) {
+    a.hangup = stop.hangup;
+    // The station file is open exactly while a search is under way.
+    if (a.station.is_open()) {
+      search::restore_floc(a);
+      a.station.close();
+      a.rr = 0;
+      a.ausw = 0;
+    }
+  }
+  try {
+    shutdown(a);
+  } catch (const Interrupted&) {
+    // A second signal during the shutdown's message: end at once.
+  }
+  return a.failed ? 1 : 0;
+}
+
+}  // namespace qth

@@ -1,0 +1,160 @@
+// The station panel: the separator on row 16, the message line on row 17,
+// the bottom border on row 18 and the channel box below it.
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "core/cp437.h"
+#include "tui/search.h"
+#include "tui/station_file.h"
+
+namespace qth {
+
+namespace {
+
+const std::string kDouble(1, "═"_cp[0]);
+
+std::string line(std::size_t n) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += kDouble;
+  return s;
+}
+
+void put(Console& c, int x, int y, std::uint8_t colour, std::string_view text) {
+  c.gotoxy(x, y);
+  c.textcolor(colour);
+  c.cputs(text);
+}
+
+// Corners that close the frame, and the channel box rows blanked.
+void close_frame(Console& c) {
+  put(c, 1, 18, kYellow, "╚"_cp);
+  put(c, 80, 18, kYellow, "╝"_cp);
+  put(c, 1, 19, kYellow, std::string(80, ' '));
+  put(c, 1, 20, kYellow, std::string(80, ' '));
+}
+
+void erase_text_title(Console& c) { put(c, 30, 16, kYellow, line(24)); }
+void erase_radius_title(Console& c) { put(c, 12, 16, kYellow, line(57)); }
+void border_line(Console& c) { put(c, 5, 18, kYellow, line(72)); }
+
+void column_labels(Console& c) {
+  put(c, 5, 18, kLightRed, "   QTH (vollständig) "_cp);
+  c.textcolor(kYellow);
+  c.cputs(line(10));
+  c.textcolor(kLightRed);
+  c.cputs(" Call ");
+  c.textcolor(kYellow);
+  c.cputs(line(4));
+  c.textcolor(kLightRed);
+  c.cputs(" Kanal  Art Mod Verant Dis S   ");
+}
+
+void station_line(App& a) {
+  put(a.con, 5, 17, kLightGreen, "  ");
+  a.con.textcolor(kWhite);
+  // The whole station text, whatever bytes it holds: a zero byte is a blank.
+  a.con.put_glyphs(std::string_view(a.ort, search::kOrtSize));
+  kan(a);
+}
+
+void text_title(App& a) {
+  if (a.ausw == 1) put(a.con, 32, 16, kLightCyan, " RELAIS-SUCHE ");
+  if (a.ausw == 2) put(a.con, 34, 16, kLightCyan, " DIGI-SUCHE ");
+}
+
+void radius_title(App& a, bool with_value) {
+  Console& c = a.con;
+  if (a.ausw != 4 && a.ausw != 5) return;
+  const bool relais = a.ausw == 4;
+  c.textcolor(kLightCyan);
+  if (with_value) {
+    c.gotoxy(relais ? 13 : 15, 16);
+    c.cprintf(relais ? " %3.0LfKM-UMKREIS-RELAIS-SUCHE VOM EIGENEN LOCATOR AUS "
+                     : " %3.0LfKM-UMKREIS-DIGI-SUCHE VOM EIGENEN LOCATOR AUS ",
+              a.umk);
+  } else {
+    c.gotoxy(relais ? 14 : 16, 16);
+    c.cputs(relais ? " KM-UMKREIS-RELAIS-SUCHE VOM EIGENEN LOCATOR AUS "
+                   : " KM-UMKREIS-DIGI-SUCHE VOM EIGENEN LOCATOR AUS ");
+  }
+}
+
+constexpr std::string_view kEndOfFile =
+    "Das Ende des Such-Files ist erreicht! Nach 5 sec. geht es weiter!";
+
+}  // namespace
+
+void stanz(App& a, std::uint8_t x) {
+  Console& c = a.con;
+  switch (x) {
+    case 1:
+      close_frame(c);
+      erase_text_title(c);
+      put(c, 5, 17, kWhite,
+          "Normale Locator / Grad - Eingabe! Kein besonderer Ort ausgewählt!       "_cp);
+      break;
+    case 2: put(c, 5, 17, kWhite, std::string(75, ' ')); break;
+    case 3: station_line(a); break;
+    case 4:
+      text_title(a);
+      column_labels(c);
+      return;  // leaves the labels' light red
+    case 5:
+      close_frame(c);
+      erase_text_title(c);
+      border_line(c);
+      break;
+    case 6:
+      text_title(a);
+      put(c, 5, 17, kLightGreen, "Zu suchenden Text eingeben (min. 2Zeich.) ==> ");
+      break;
+    case 7:
+      close_frame(c);
+      erase_text_title(c);
+      put(c, 5, 17, kWhite, kEndOfFile);
+      break;
+    case 8:
+      text_title(a);
+      close_frame(c);
+      put(c, 5, 17, kWhite, "ES DAUERT ETWAS, ES SUCHT NACH ==> ");
+      c.textcolor(kLightRed);
+      c.put_glyphs(std::string_view(a.sucht, strnlen(a.sucht, sizeof a.sucht - 1)));
+      border_line(c);
+      break;
+    case 9:
+      radius_title(a, true);
+      column_labels(c);
+      station_line(a);
+      break;
+    case 10:
+      close_frame(c);
+      erase_radius_title(c);
+      put(c, 5, 17, kWhite, kEndOfFile);
+      border_line(c);
+      break;
+    case 11:
+      close_frame(c);
+      c.gotoxy(5, 17);
+      c.textcolor(kWhite);
+      c.cprintf("ES DAUERT ETWAS. ES SUCHT IM %3.0Lf KM UMKREIS ! ", a.umk);
+      border_line(c);
+      break;
+    case 12:
+      radius_title(a, false);
+      c.gotoxy(5, 17);
+      c.textcolor(kLightGreen);
+      c.cprintf("Ändern mit %c%c // Suchbeginn mit Return // "_cp, 24, 25);
+      c.textcolor(kLightRed);
+      c.cputs("fuer den UMKREIS von ");
+      c.textcolor(kWhite);
+      c.cprintf("%3.0Lf KM", a.umk);
+      close_frame(c);
+      border_line(c);
+      break;
+    default: return;
+  }
+  c.textcolor(kWhite);
+}
+
+}  // namespace qth

@@ -1,0 +1,230 @@
+// Radius search: F4 / F5 set a radius and scan "relais.dat" / "digi.dat" for
+// the next station within it around the own locator; Return goes on, F3
+// ends the search.
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "tui/cursor.h"
+#include "tui/dispatch.h"
+#include "tui/screen_text.h"
+#include "tui/geo.h"
+#include "tui/distance_table.h"
+#include "tui/line_blocks.h"
+#include "tui/search.h"
+#include "tui/station_file.h"
+
+namespace qth {
+
+namespace {
+
+constexpr long double kMinRadius = 10, kMaxRadius = 250, kRadiusStep = 5;
+
+// Up and Down change umk in 5 km steps until Return. Each direction applies
+// only its own limit, so a saved radius outside them is kept until a key
+// crosses that limit.
+void radius_prompt(App& a) {
+  Console& c = a.con;
+  for (;;) {
+    c.set_cursor_visible(false);
+    stanz(a, 2);
+    stanz(a, 12);
+    const std::uint8_t k = c.getch();
+    if (k == kReturn) return;
+    if (k == 0) {
+      const std::uint8_t scan = c.getch();
+      if (scan == kUp) {
+        a.umk += kRadiusStep;
+        if (a.umk >= kMaxRadius) a.umk = kMaxRadius;
+        continue;
+      }
+      if (scan == kDown) {
+        a.umk -= kRadiusStep;
+        if (a.umk <= kMinRadius) a.umk = kMinRadius;
+        continue;
+      }
+    }
+    Beep(a);
+    cstel(a, 1);
+  }
+}
+
+// One record's distance as the calculator computes it: the record's
+// locator goes into floc, gradber and Entf run with the display off.
+float measure(App& a, const char* loc) {
+  std::memcpy(a.floc, loc, search::kLocatorSize);
+  a.eanz = 0;
+  gradber(a);
+  Entf(a);
+  a.eanz = 1;
+  return a.Ent;
+}
+
+// Equal to the bit, NaNs included.
+bool same_bits(float x, float y) {
+  return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y);
+}
+
+// Locators across the globe on which the table is checked against Entf
+// itself, together with the own locator.
+constexpr const char* kProbes[] = {"AA00AA", "RR99XX", "JJ00AA", "II99XX",
+                                   "JN59NM", "FN31PR", "QF56OD", "RA09XA"};
+
+// The table for the own locator, built once per own locator. Null when it
+// does not give Entf's results bit for bit at circumference U, which leaves
+// the search to Entf itself.
+const search::DistanceTable* distance_table(App& a) {
+  static std::unique_ptr<search::DistanceTable> table;
+  if (!table || !table->built_for(a.eloc, a.pi))
+    table = std::make_unique<search::DistanceTable>(a.eloc, a.pi);
+  // The check runs Entf on the probes, so everything it sets is put back.
+  char floc[sizeof a.floc];
+  std::memcpy(floc, a.floc, sizeof floc);
+  const long double elgrad = a.elgrad, ebgrad = a.ebgrad, flgrad = a.flgrad, fbgrad = a.fbgrad;
+  const float E = a.E, Ent = a.Ent;
+  const std::uint8_t eanz = a.eanz;
+  bool same = true;
+  auto check = [&](const char* loc) {
+    const float d = measure(a, loc);
+    const long double sum = table->cosine_sum(search::DistanceTable::lon_index(loc),
+                                              search::DistanceTable::lat_index(loc));
+    same = same && same_bits(table->angle(sum), a.E) && same_bits(table->distance(sum, a.U), d);
+  };
+  for (const char* probe : kProbes) check(probe);
+  if (search::valid_locator(a.eloc)) check(a.eloc);
+  std::memcpy(a.floc, floc, sizeof floc);
+  a.elgrad = elgrad;
+  a.ebgrad = ebgrad;
+  a.flgrad = flgrad;
+  a.fbgrad = fbgrad;
+  a.E = E;
+  a.Ent = Ent;
+  a.eanz = eanz;
+  return same ? table.get() : nullptr;
+}
+
+std::uint8_t step(App& a) {
+  switch (ausl1(a)) {
+    case 0: return kRadiusHit;
+    case 2:
+      a.ausw = 0;
+      stanz(a, 2);
+      stanz(a, 10);
+      a.station.close();
+      // Over before the pause: a signal during it ends a finished search.
+      search::restore_floc(a);
+      a.con.delay(5000);
+      cursor_to_foreign_locator(a);
+      return kLocators;
+    default:
+      a.ausw = 0;
+      a.station.close();
+      return kEnd;
+  }
+}
+
+}  // namespace
+
+// Tests the records a block at a time, with the distances from the table;
+// the decisions and the distance of a hit are those of measure(). What the
+// record by record computation leaves is left too: floc holds the last
+// record read, and E, Ent and the four coordinates the last one measured.
+std::uint8_t ausl1(App& a) {
+  ReadFile& f = a.station;
+  if (a.rr == 0) {
+    if (!search::skip_header(f, [&] { a.con.check_stop(); })) {
+      search::show_file_fault(a, search::kNoData);
+      return 1;
+    }
+    a.rr = static_cast<long double>(f.tell());
+  }
+  const search::DistanceTable* table = distance_table(a);
+  std::optional<search::RadiusTest> test;
+  if (table != nullptr) test.emplace(*table, a.U, a.umk);
+  auto inside = [&](const char* rec) {
+    return test ? test->inside(rec) : measure(a, rec) <= a.umk;
+  };
+
+  char last_read[search::kLocatorSize], last_measured[search::kLocatorSize];
+  bool read_any = false, measured_any = false;
+  auto leave_last = [&] {
+    if (measured_any) measure(a, last_measured);
+    if (read_any) std::memcpy(a.floc, last_read, sizeof last_read);
+  };
+  search::LineBlocks blocks(f, static_cast<std::uint64_t>(a.rr));
+  while (blocks.next()) {
+    a.con.check_stop();
+    const std::size_t good = blocks.first_faulty();
+    std::size_t measured = good;
+    for (std::size_t i = 0; i < good; ++i) {
+      const char* rec = blocks.line(i);
+      if (!search::valid_locator(rec)) continue;
+      measured = i;
+      if (inside(rec)) {
+        measure(a, rec);
+        std::memcpy(a.ort, rec + search::kLocatorSize, search::kOrtSize);
+        a.ort[search::kOrtSize] = 0;
+        a.rr = static_cast<long double>(blocks.next_line(i));
+        return 0;
+      }
+    }
+    if (measured < good) {
+      std::memcpy(last_measured, blocks.line(measured), sizeof last_measured);
+      measured_any = true;
+    }
+    if (good > 0) {
+      std::memcpy(last_read, blocks.line(good - 1), sizeof last_read);
+      read_any = true;
+    }
+    if (good < blocks.records()) {
+      // floc follows every record read, a faulty one too.
+      const char* rec = blocks.line(good);
+      std::memcpy(last_read, rec, sizeof last_read);
+      read_any = true;
+      leave_last();
+      std::memcpy(a.ort, rec + search::kLocatorSize, search::kOrtSize);
+      a.ort[search::kOrtSize] = 0;
+      a.rr = static_cast<long double>(blocks.offset(good));
+      search::show_file_fault(a, search::kLineEndFault);
+      return 1;
+    }
+  }
+  leave_last();
+  std::memset(a.ort, 0, sizeof a.ort);
+  a.rr = 0;
+  return 2;
+}
+
+std::uint8_t radius_search_start(App& a, std::uint8_t scan) {
+  a.ausw = scan == kF4 ? 4 : 5;
+  if (!search::open_station_file(a)) {
+    a.ausw = 0;
+    return kEnd;
+  }
+  std::memcpy(a.merkloc, a.floc, sizeof a.merkloc);
+  radius_prompt(a);
+  search::show_scanning(a, 11);
+  a.rr = 0;
+  return step(a);
+}
+
+std::uint8_t radius_search_next(App& a) {
+  search::show_scanning(a, 11);
+  return step(a);
+}
+
+std::uint8_t radius_search_end(App& a) {
+  a.rr = 0;
+  a.ausw = 0;
+  a.con.set_cursor_visible(true);
+  search::restore_floc(a);
+  stanz(a, 2);
+  stanz(a, 10);
+  cursor_to_foreign_locator(a);
+  a.station.close();
+  return kLocators;
+}
+
+}  // namespace qth

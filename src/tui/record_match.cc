@@ -1,0 +1,76 @@
+#include "tui/record_match.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "tui/line_blocks.h"
+
+namespace qth::search {
+
+namespace {
+
+using Bytes = unsigned char __attribute__((vector_size(32)));
+constexpr std::size_t kWidth = sizeof(Bytes);
+
+// Where the processor has them, the filter runs on 32-byte registers.
+#if defined(__x86_64__)
+#define QTH_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define QTH_WIDE_VECTORS
+#endif
+
+unsigned char fold(unsigned char c) {
+  return static_cast<unsigned char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 32 : 0));
+}
+
+// Whether the needle stands at text + at, inside one record.
+bool match_at(const char* text, std::size_t at, std::string_view needle) {
+  if (at % kLineSize + needle.size() > kRecordSize) return false;
+  for (std::size_t j = 0; j < needle.size(); ++j)
+    if (fold(static_cast<unsigned char>(text[at + j])) != static_cast<unsigned char>(needle[j]))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+void lower_case(char* dst, const char* src, std::size_t n) {
+  // Without a branch per byte: records mix the cases at random.
+  for (std::size_t i = 0; i < n; ++i)
+    dst[i] = static_cast<char>(fold(static_cast<unsigned char>(src[i])));
+}
+
+QTH_WIDE_VECTORS std::size_t first_match(const char* lines, std::size_t records,
+                                         std::string_view needle) {
+  if (records == 0) return kNoRecord;
+  if (needle.empty()) return 0;
+  const std::size_t len = (records - 1) * kLineSize + kRecordSize;
+  const std::size_t n = needle.size();
+  if (n > kRecordSize) return kNoRecord;
+  const std::size_t last = len - n;  // the last start that fits
+
+  // A filter over 32 starts at a time: the first and the last byte of the
+  // needle, compared with the blank bit (0x20) set on both sides. That maps
+  // every capital to its small letter and lets a few other bytes through,
+  // which match_at then turns away.
+  const auto first_byte = static_cast<unsigned char>(needle.front() | 0x20);
+  const auto last_byte = static_cast<unsigned char>(needle.back() | 0x20);
+  const Bytes blank_bit = Bytes{} + 0x20, first = Bytes{} + first_byte, end = Bytes{} + last_byte;
+  std::size_t at = 0;
+  for (; at + kWidth - 1 <= last; at += kWidth) {
+    Bytes head, tail;
+    std::memcpy(&head, lines + at, kWidth);
+    std::memcpy(&tail, lines + at + n - 1, kWidth);
+    const auto hits = ((head | blank_bit) == first) & ((tail | blank_bit) == end);
+    std::uint64_t part[kWidth / 8];
+    std::memcpy(part, &hits, sizeof part);
+    if ((part[0] | part[1] | part[2] | part[3]) == 0) continue;
+    for (std::size_t i = 0; i < kWidth; ++i)
+      if (hits[i] != 0 && match_at(lines, at + i, needle)) return (at + i) / kLineSize;
+  }
+  for (; at <= last; ++at)
+    if (match_at(lines, at, needle)) return at / kLineSize;
+  return kNoRecord;
+}
+
+}  // namespace qth::search

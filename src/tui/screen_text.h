@@ -1,0 +1,22 @@
+// The fixed screen (key legend, frame, entry fields) and the message routines.
+#pragma once
+
+#include "tui/state.h"
+
+namespace qth {
+
+void bild1(App& a);  // key legend, rows 1-8
+void bild2(App& a);  // frame and result labels
+void bild3(App& a);  // entry field labels and sample values
+
+// Earth circumference at column 48, row 5: the value in white, the zone text
+// in green. Leaves the colour green; callers set what they need next.
+void show_circumference(App& a);
+
+// Messages at column 40, row 24: text, eight beeps (1.6 s), erased again.
+void Beep(App& a);   // "Falsche Eingabe!"
+void Beep1(App& a);  // equal locators
+void Beep2(App& a);  // almost equal positions
+void Beep3(App& a);  // ESC during a search
+
+}  // namespace qth

@@ -1,0 +1,63 @@
+// The program state: one instance for the whole run, handed to every routine
+// together with the console.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/read_file.h"
+#include "console/console.h"
+
+namespace qth {
+
+struct SaveOps;  // app/config.h: the file operations of a save, replaceable in tests
+
+struct State {
+  // Positions and results.
+  long double ebgrad = 0, elgrad = 0, fbgrad = 0, flgrad = 0;
+  char eloc[10] = {}, floc[10] = {}, merkloc[10] = {};
+  float Ent = 0, E = 0;
+  std::uint8_t eanz = 0;
+  long double help1 = 0, help2 = 0;
+
+  // Settings, saved in the configuration file.
+  float U = 40029.0f;
+  std::int8_t stelle = 0;
+  long double umk = 0;
+
+  const float pi = 3.1415927f;
+
+  // Cursor model and dispatch.
+  std::uint8_t cspa = 0, czei = 0, cloc = 0, cx = 0, cy = 0, bb = 0;
+
+  // Station search.
+  std::uint8_t ausw = 0;
+  long double rr = 0;
+  ReadFile station;  // the open station list file (handle and stream)
+  char sucht[30] = {}, sort[100] = {}, ort[100] = {}, kanal[100] = {}, skanal[10] = {};
+
+  // Coordinate digits.
+  float ebm[12] = {}, elm[12] = {}, fbm[12] = {}, flm[12] = {};
+  float eb[12] = {}, el[12] = {}, fb[12] = {}, fl[12] = {};
+  float ebv = 0, elv = 0, fbv = 0, flv = 0;
+};
+
+// The context every routine gets: the state and the console it draws on.
+struct App : State {
+  explicit App(Console& c) : con(c) {}
+  Console& con;
+
+  // Directory that holds the program file and its data files; empty when it
+  // could not be found (the files then count as missing).
+  std::string program_dir;
+  // File operations used by the configuration save; null means the real ones.
+  SaveOps* save_ops = nullptr;
+  // Set when the program ends because the terminal went away: the shutdown
+  // then shows nothing and waits for nothing.
+  bool hangup = false;
+  // Set when a station list was missing or faulty, or the settings could
+  // not be saved: the program then ends with exit status 1.
+  bool failed = false;
+};
+
+}  // namespace qth

@@ -1,0 +1,174 @@
+// Text search: F1 / F2 read a search text and scan "relais.dat" / "digi.dat"
+// for the next record that holds it; Return goes on, F3 ends the search.
+#include <cstring>
+#include <string_view>
+
+#include "tui/cursor.h"
+#include "tui/dispatch.h"
+#include "tui/screen_text.h"
+#include "tui/line_blocks.h"
+#include "tui/record_match.h"
+#include "tui/search.h"
+#include "tui/station_file.h"
+
+namespace qth {
+
+namespace {
+
+constexpr std::size_t kMaxText = 20;
+
+bool text_key(std::uint8_t k) {
+  return (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z') || (k >= '0' && k <= '9') || k == ' ';
+}
+
+// Reads sucht with echo: 2 to 20 letters, digits and blanks. The echo is
+// repaired after every key that is not stored, so the screen always shows
+// exactly the text stored so far.
+void read_search_text(App& a) {
+  Console& c = a.con;
+  std::memset(a.sucht, 0, sizeof a.sucht);
+  std::size_t count = 0;
+  for (;;) {
+    const int x = c.wherex(), y = c.wherey();
+    const std::uint8_t k = c.getche();
+    if (k == kReturn) {
+      if (count >= 2) return;
+      Beep(a);
+      c.gotoxy(x, y);
+    } else if (k == kBackspace) {
+      if (count == 0) {
+        c.gotoxy(x, y);  // the echo moved left onto the prompt
+        continue;
+      }
+      a.sucht[--count] = 0;
+      c.cputs(" ");
+      c.gotoxy(x - 1, y);
+    } else if (text_key(k)) {
+      a.sucht[count++] = static_cast<char>(k);
+      if (count == kMaxText) return;
+    } else {
+      // A refused byte, also the zero byte of a function or cursor key.
+      Beep(a);
+      c.gotoxy(x, y);
+      c.cputs(" ");
+      c.gotoxy(x, y);
+    }
+  }
+}
+
+void end_of_file(App& a) {
+  stanz(a, 2);
+  stanz(a, 7);
+  a.station.close();
+  // Over before the pause: a signal during it ends a finished search.
+  search::restore_floc(a);
+  a.ausw = 0;
+  a.con.delay(5000);
+  cursor_to_foreign_locator(a);
+}
+
+// The result code of a text-search step.
+std::uint8_t step(App& a) {
+  switch (ausl(a)) {
+    case 0: return kTextHit;
+    case 2: end_of_file(a); return kLocators;
+    default:
+      a.station.close();
+      a.ausw = 0;
+      return kEnd;
+  }
+}
+
+}  // namespace
+
+std::uint8_t such(App& a) {
+  search::lower_case(a.sort, a.sort, search::kRecordSize);
+  const std::size_t n = strnlen(a.sucht, sizeof a.sucht - 1);
+  search::lower_case(a.sucht, a.sucht, n);
+  const std::string_view text(a.sucht, n);
+  return std::string_view(a.sort, search::kRecordSize).find(text) != std::string_view::npos;
+}
+
+// Tests the records a block at a time, as such() would one by one. What
+// such() leaves is left too: sort holds the last record tested, folded, and
+// sucht is folded once a record has been tested.
+std::uint8_t ausl(App& a) {
+  ReadFile& f = a.station;
+  if (a.rr == 0) {
+    if (!search::skip_header(f, [&] { a.con.check_stop(); })) {
+      search::show_file_fault(a, search::kNoData);
+      return 1;
+    }
+    a.rr = static_cast<long double>(f.tell());
+  }
+  const std::size_t n = strnlen(a.sucht, sizeof a.sucht - 1);
+  char needle[sizeof a.sucht];
+  search::lower_case(needle, a.sucht, n);
+  auto tested_last = [&](const char* rec) {
+    search::lower_case(a.sort, rec, search::kRecordSize);
+    a.sort[search::kRecordSize] = 0;
+    search::lower_case(a.sucht, a.sucht, n);
+  };
+
+  search::LineBlocks blocks(f, static_cast<std::uint64_t>(a.rr));
+  while (blocks.next()) {
+    a.con.check_stop();
+    const std::size_t good = blocks.first_faulty();  // the records tested in this block
+    const std::size_t k = search::first_match(blocks.line(0), good, std::string_view(needle, n));
+    if (k != search::kNoRecord) {
+      const char* rec = blocks.line(k);
+      tested_last(rec);
+      std::memcpy(a.floc, rec, search::kLocatorSize);
+      std::memcpy(a.ort, rec + search::kLocatorSize, search::kOrtSize);
+      a.ort[search::kOrtSize] = 0;
+      // On the record's LF; Return steps over it.
+      a.rr = static_cast<long double>(blocks.next_line(k) - 1);
+      return 0;
+    }
+    if (good > 0) tested_last(blocks.line(good - 1));
+    if (good < blocks.records()) {
+      search::show_file_fault(a, search::kLineEndFault);
+      return 1;
+    }
+  }
+  std::memset(a.ort, 0, sizeof a.ort);
+  a.rr = 0;
+  return 2;
+}
+
+std::uint8_t text_search_start(App& a, std::uint8_t scan) {
+  a.ausw = scan == kF1 ? 1 : 2;
+  if (!search::open_station_file(a)) {
+    a.ausw = 0;
+    return kEnd;
+  }
+  std::memcpy(a.merkloc, a.floc, sizeof a.merkloc);
+  a.con.set_cursor_visible(true);
+  stanz(a, 2);
+  stanz(a, 6);
+  read_search_text(a);
+  search::show_scanning(a, 8);
+  a.rr = 0;
+  return step(a);
+}
+
+std::uint8_t text_search_next(App& a) {
+  a.rr += 1;
+  search::show_scanning(a, 8);
+  return step(a);
+}
+
+std::uint8_t text_search_end(App& a) {
+  a.rr = 0;
+  a.ausw = 0;
+  a.con.set_cursor_visible(true);
+  search::restore_floc(a);
+  stanz(a, 2);
+  stanz(a, 1);
+  stanz(a, 5);
+  cursor_to_foreign_locator(a);
+  a.station.close();
+  return kLocators;
+}
+
+}  // namespace qth
