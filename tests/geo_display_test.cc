@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tui/geo.h"
-#include "tui/locator.h"
+#include "core/locator.h"
 #include "test_support.h"
 
 namespace qth::testing {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "tui/locator.h"
+#include "core/locator.h"
 
 namespace qth::search {
 

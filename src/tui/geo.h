@@ -8,14 +8,6 @@
 
 namespace qth {
 
-// Degrees contributed by one locator character (0 outside its range).
-float L1(std::uint8_t l1);
-float L2(std::uint8_t l2);
-float L3(std::uint8_t l3);
-float B1(std::uint8_t b1);
-float B2(std::uint8_t b2);
-float B3(std::uint8_t b3);
-
 // The four coordinates from eloc and floc (sub-square centres).
 void gradber(App& a);
 // eloc / floc from the coordinates, written at column 22, row 11 / 14.

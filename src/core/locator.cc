@@ -1,11 +1,38 @@
-// Coordinates to locators: locator_of, ELoc and FLoc.
-#include <cmath>
-#include <string_view>
+// Locator characters to degrees and back.
+#include "core/locator.h"
 
-#include "tui/geo.h"
-#include "tui/locator.h"
+#include <cmath>
 
 namespace qth {
+
+float L1(std::uint8_t l1) {
+  const float v = l1 >= 'A' && l1 <= 'R' ? -180.0f + 20.0f * static_cast<float>(l1 - 'A') : 0.0f;
+  return v;
+}
+
+float L2(std::uint8_t l2) {
+  const float v = l2 >= '0' && l2 <= '9' ? 2.0f * static_cast<float>(l2 - '0') : 0.0f;
+  return v;
+}
+
+float L3(std::uint8_t l3) { return l3 >= 'A' && l3 <= 'X' ? kLonCentre[l3 - 'A'] : 0.0f; }
+
+float B1(std::uint8_t b1) {
+  const float v = b1 >= 'A' && b1 <= 'R' ? -90.0f + 10.0f * static_cast<float>(b1 - 'A') : 0.0f;
+  return v;
+}
+
+float B2(std::uint8_t b2) { return b2 >= '0' && b2 <= '9' ? static_cast<float>(b2 - '0') : 0.0f; }
+
+float B3(std::uint8_t b3) { return b3 >= 'A' && b3 <= 'X' ? kLatCentre[b3 - 'A'] : 0.0f; }
+
+Position locator_centre(const char* loc) {
+  const auto* s = reinterpret_cast<const unsigned char*>(loc);
+  const float c1 = L1(s[0]), c2 = L2(s[2]), c3 = L3(s[4]);
+  const float d1 = B1(s[1]), d2 = B2(s[3]), d3 = B3(s[5]);
+  // Extended precision holds the sum of the three floats exactly.
+  return {static_cast<long double>(c1) + c2 + c3, static_cast<long double>(d1) + d2 + d3};
+}
 
 namespace {
 
@@ -71,14 +98,6 @@ Chars latitude_chars(long double lat) {
           nearest_centre(kLatCentre, 24, o - static_cast<float>(square))};
 }
 
-void store_and_show(App& a, char* loc, int row, long double lon, long double lat) {
-  const std::array<char, 6> c = locator_of(lon, lat);
-  for (int i = 0; i < 6; ++i) loc[i] = c[i];
-  loc[6] = '\0';
-  a.con.gotoxy(22, row);
-  a.con.cputs(std::string_view(loc, 6));
-}
-
 }  // namespace
 
 std::array<char, 6> locator_of(long double lon, long double lat) {
@@ -86,9 +105,5 @@ std::array<char, 6> locator_of(long double lon, long double lat) {
   const Chars y = latitude_chars(bounded(lat, 90));
   return {x.field, y.field, x.square, y.square, x.sub, y.sub};
 }
-
-void ELoc(App& a) { store_and_show(a, a.eloc, 11, a.elgrad, a.ebgrad); }
-
-void FLoc(App& a) { store_and_show(a, a.floc, 14, a.flgrad, a.fbgrad); }
 
 }  // namespace qth

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 namespace qth {
 
@@ -21,6 +22,14 @@ inline constexpr float kLatCentre[25] = {
     0.6875f,    0.7291667f, 0.7708333f, 0.8125f,    0.8541667f, 0.8958333f, 0.9375f,    0.9791667f,
     1.0f};
 // clang-format on
+
+// Degrees contributed by one locator character (0 outside its range).
+float L1(std::uint8_t l1);
+float L2(std::uint8_t l2);
+float L3(std::uint8_t l3);
+float B1(std::uint8_t b1);
+float B2(std::uint8_t b2);
+float B3(std::uint8_t b3);
 
 // Centre of the sub-square named by the six characters of loc: longitude
 // and latitude in degrees, east and north positive. A character outside its

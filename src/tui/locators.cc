@@ -1,0 +1,36 @@
+// The locators of the program state: gradber from them, ELoc and FLoc to
+// them.
+#include <cstring>
+#include <string_view>
+
+#include "core/locator.h"
+#include "tui/geo.h"
+
+namespace qth {
+
+namespace {
+
+void store_and_show(App& a, char* loc, int row, long double lon, long double lat) {
+  const std::array<char, 6> c = locator_of(lon, lat);
+  for (int i = 0; i < 6; ++i) loc[i] = c[i];
+  loc[6] = '\0';
+  a.con.gotoxy(22, row);
+  a.con.cputs(std::string_view(loc, 6));
+}
+
+}  // namespace
+
+void gradber(App& a) {
+  const Position own = locator_centre(a.eloc);
+  const Position foreign = locator_centre(a.floc);
+  a.elgrad = own.lon;
+  a.ebgrad = own.lat;
+  a.flgrad = foreign.lon;
+  a.fbgrad = foreign.lat;
+}
+
+void ELoc(App& a) { store_and_show(a, a.eloc, 11, a.elgrad, a.ebgrad); }
+
+void FLoc(App& a) { store_and_show(a, a.floc, 14, a.flgrad, a.fbgrad); }
+
+}  // namespace qth
