@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "tui/geo.h"
-#include "tui/distance_table.h"
+#include "core/distance_table.h"
 #include "tui/record_match.h"
 #include "tui/search.h"
 #include "tui/station_file.h"

@@ -2,13 +2,13 @@
 
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 #include "tui/config.h"
 #include "tui/cursor.h"
 #include "tui/dispatch.h"
 #include "tui/screen_text.h"
 #include "core/cp437.h"
+#include "core/great_circle.h"
 #include "tui/geo.h"
 #include "tui/search.h"
 #include "tui/station_file.h"
@@ -56,7 +56,7 @@ void locator_recomputation(App& a, Variant v) {
   write_locator(a, 14, a.floc);
   gradber(a);
   anzgrad(a);
-  if (strncasecmp(a.eloc, a.floc, sizeof a.eloc) == 0) {
+  if (same_locator(a.eloc, a.floc)) {
     clear_results(a, v == Variant::kStartup ? 22 : 51);
     panel_states(a, v);
     Beep1(a);
@@ -80,9 +80,7 @@ void coordinate_recomputation(App& a) {
   // meridian are far apart and get their distance.
   a.help1 = a.elgrad / a.flgrad;
   a.help2 = a.ebgrad / a.fbgrad;
-  const bool almost_equal = 0.9999L <= a.help1 && a.help1 <= 1.0001L && 0.9999L <= a.help2 &&
-                            a.help2 <= 1.0001L;
-  if (almost_equal) {
+  if (almost_equal(a.help1, a.help2)) {
     ELoc(a);
     FLoc(a);
     clear_results(a, 51);

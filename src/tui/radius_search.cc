@@ -1,17 +1,15 @@
 // Radius search: F4 / F5 set a radius and scan "relais.dat" / "digi.dat" for
 // the next station within it around the own locator; Return goes on, F3
 // ends the search.
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <optional>
 
 #include "tui/cursor.h"
 #include "tui/dispatch.h"
 #include "tui/screen_text.h"
 #include "tui/geo.h"
-#include "tui/distance_table.h"
+#include "core/distance_table.h"
 #include "tui/line_blocks.h"
 #include "tui/search.h"
 #include "tui/station_file.h"
@@ -62,47 +60,12 @@ float measure(App& a, const char* loc) {
   return a.Ent;
 }
 
-// Equal to the bit, NaNs included.
-bool same_bits(float x, float y) {
-  return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y);
-}
-
-// Locators across the globe on which the table is checked against Entf
-// itself, together with the own locator.
-constexpr const char* kProbes[] = {"AA00AA", "RR99XX", "JJ00AA", "II99XX",
-                                   "JN59NM", "FN31PR", "QF56OD", "RA09XA"};
-
-// The table for the own locator, built once per own locator. Null when it
-// does not give Entf's results bit for bit at circumference U, which leaves
-// the search to Entf itself.
-const search::DistanceTable* distance_table(App& a) {
-  static std::unique_ptr<search::DistanceTable> table;
-  if (!table || !table->built_for(a.eloc, a.pi))
-    table = std::make_unique<search::DistanceTable>(a.eloc, a.pi);
-  // The check runs Entf on the probes, so everything it sets is put back.
-  char floc[sizeof a.floc];
-  std::memcpy(floc, a.floc, sizeof floc);
-  const long double elgrad = a.elgrad, ebgrad = a.ebgrad, flgrad = a.flgrad, fbgrad = a.fbgrad;
-  const float E = a.E, Ent = a.Ent;
-  const std::uint8_t eanz = a.eanz;
-  bool same = true;
-  auto check = [&](const char* loc) {
-    const float d = measure(a, loc);
-    const long double sum = table->cosine_sum(search::DistanceTable::lon_index(loc),
-                                              search::DistanceTable::lat_index(loc));
-    same = same && same_bits(table->angle(sum), a.E) && same_bits(table->distance(sum, a.U), d);
-  };
-  for (const char* probe : kProbes) check(probe);
-  if (search::valid_locator(a.eloc)) check(a.eloc);
-  std::memcpy(a.floc, floc, sizeof floc);
-  a.elgrad = elgrad;
-  a.ebgrad = ebgrad;
-  a.flgrad = flgrad;
-  a.fbgrad = fbgrad;
-  a.E = E;
-  a.Ent = Ent;
-  a.eanz = eanz;
-  return same ? table.get() : nullptr;
+// The distance table for the own locator, built when the own locator (or
+// pi) changed since the last step.
+const search::DistanceTable& distance_table(App& a) {
+  if (!a.radius_table || !a.radius_table->built_for(a.eloc, a.pi))
+    a.radius_table = std::make_unique<search::DistanceTable>(a.eloc, a.pi);
+  return *a.radius_table;
 }
 
 std::uint8_t step(App& a) {
@@ -140,12 +103,7 @@ std::uint8_t ausl1(App& a) {
     }
     a.rr = static_cast<long double>(f.tell());
   }
-  const search::DistanceTable* table = distance_table(a);
-  std::optional<search::RadiusTest> test;
-  if (table != nullptr) test.emplace(*table, a.U, a.umk);
-  auto inside = [&](const char* rec) {
-    return test ? test->inside(rec) : measure(a, rec) <= a.umk;
-  };
+  const search::RadiusTest test(distance_table(a), a.U, a.umk);
 
   char last_read[search::kLocatorSize], last_measured[search::kLocatorSize];
   bool read_any = false, measured_any = false;
@@ -162,7 +120,7 @@ std::uint8_t ausl1(App& a) {
       const char* rec = blocks.line(i);
       if (!search::valid_locator(rec)) continue;
       measured = i;
-      if (inside(rec)) {
+      if (test.inside(rec)) {
         measure(a, rec);
         std::memcpy(a.ort, rec + search::kLocatorSize, search::kOrtSize);
         a.ort[search::kOrtSize] = 0;

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "core/distance_table.h"
 #include "core/read_file.h"
 #include "console/console.h"
 
@@ -58,6 +60,9 @@ struct App : State {
   // Set when a station list was missing or faulty, or the settings could
   // not be saved: the program then ends with exit status 1.
   bool failed = false;
+  // The radius search's distances from the own locator, kept from one step
+  // (and one search) to the next while the own locator stays.
+  std::unique_ptr<search::DistanceTable> radius_table;
 };
 
 }  // namespace qth

@@ -1,23 +1,13 @@
-#include "tui/distance_table.h"
+#include "core/distance_table.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "core/great_circle.h"
 #include "core/locator.h"
 
 namespace qth::search {
-
-namespace {
-
-// Entf's trigonometry: the double-precision functions on extended arguments.
-long double dsin(long double x) { return std::sin(static_cast<double>(x)); }
-long double dcos(long double x) { return std::cos(static_cast<double>(x)); }
-long double radians(float pi, long double degrees) {
-  return static_cast<long double>(pi) * degrees / 180;
-}
-
-}  // namespace
 
 DistanceTable::DistanceTable(const char* own, float pi)
     : pi_(pi),
@@ -40,9 +30,9 @@ DistanceTable::DistanceTable(const char* own, float pi)
         const std::size_t k = lon_index(lon_loc);
         const long double lf = radians(pi, locator_centre(lon_loc).lon);
         const long double bf = radians(pi, locator_centre(lat_loc).lat);
-        lon_[k] = dcos(std::fabs(le - lf)) * cos_be;
+        lon_[k] = longitude_term(le, lf, cos_be);
         cos_lat_[k] = dcos(bf);
-        sin_lat_[k] = sin_be * dsin(bf);
+        sin_lat_[k] = latitude_term(sin_be, bf);
       }
     }
   }
@@ -55,17 +45,10 @@ DistanceTable::DistanceTable(const char* own, float pi)
   }
 }
 
-float DistanceTable::angle(long double sum) const {
-  // Rounding can carry the sum of (almost) coinciding positions past 1.
-  if (!(sum < 1)) sum = 1;
-  if (sum < -1) sum = -1;
-  return static_cast<float>(std::acos(static_cast<double>(sum)));
-}
+float DistanceTable::angle(long double sum) const { return central_angle(sum); }
 
 float DistanceTable::distance(long double sum, float U) const {
-  const float E = angle(sum);
-  const float E1 = static_cast<float>(E * 180.0L / pi_);
-  return static_cast<float>(U / 360.0L * E1);
+  return distance_km(central_angle(sum), pi_, U);
 }
 
 bool DistanceTable::built_for(const char* own, float pi) const {

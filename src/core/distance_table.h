@@ -9,9 +9,8 @@
 namespace qth::search {
 
 // For one own locator: the cosine sum of the central angle to any valid
-// locator, and from it the distance, computed with the same operands,
-// order and rounding as Entf. Entf's cosine of the longitude difference,
-// cosines and sines depend on the own locator and on either the three
+// locator, and from it the distance, with the terms and steps of
+// great_circle. Its terms depend on the own locator and on either the three
 // longitude or the three latitude characters of the other one, so they are
 // tabled once: 18 * 10 * 24 entries for each half.
 class DistanceTable {
@@ -19,7 +18,8 @@ class DistanceTable {
   static constexpr std::size_t kHalves = 18 * 10 * 24;
   static constexpr std::size_t kSquares = 18 * 10;  // field and square of one half
 
-  // own: the six characters of the own locator, any bytes; pi as Entf uses it.
+  // own: the six characters of the own locator, any bytes; pi as the
+  // distance uses it.
   DistanceTable(const char* own, float pi);
 
   // Table indices of a locator's longitude (characters 0, 2, 4) and
@@ -34,7 +34,7 @@ class DistanceTable {
   }
   static std::size_t lat_square(const char* loc) { return lon_square(loc + 1); }
 
-  // The cosine sum before Entf clamps it.
+  // The cosine sum before central_angle clamps it.
   long double cosine_sum(std::size_t lon, std::size_t lat) const {
     return lon_[lon] * cos_lat_[lat] + sin_lat_[lat];
   }

@@ -1,0 +1,117 @@
+#include "core/great_circle.h"
+
+#include <strings.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace qth {
+
+long double radians(float pi, long double degrees) {
+  return static_cast<long double>(pi) * degrees / 180;
+}
+
+long double dsin(long double x) { return std::sin(static_cast<double>(x)); }
+long double dcos(long double x) { return std::cos(static_cast<double>(x)); }
+
+long double longitude_term(long double le, long double lf, long double cos_be) {
+  return dcos(std::fabs(le - lf)) * cos_be;
+}
+
+long double latitude_term(long double sin_be, long double bf) { return sin_be * dsin(bf); }
+
+float central_angle(long double sum) {
+  if (!(sum < 1)) sum = 1;
+  if (sum < -1) sum = -1;
+  return static_cast<float>(std::acos(static_cast<double>(sum)));
+}
+
+float distance_km(float E, float pi, float U) {
+  const float E1 = static_cast<float>(E * 180.0L / pi);
+  return static_cast<float>(U / 360.0L * E1);
+}
+
+GreatCircle great_circle(long double elgrad, long double ebgrad, long double flgrad,
+                         long double fbgrad, float pi, float U) {
+  const long double le = radians(pi, elgrad), be = radians(pi, ebgrad);
+  const long double lf = radians(pi, flgrad), bf = radians(pi, fbgrad);
+  const long double sum =
+      cosine_sum(longitude_term(le, lf, dcos(be)), dcos(bf), latitude_term(dsin(be), bf));
+  const float E = central_angle(sum);
+  return {E, distance_km(E, pi, U)};
+}
+
+namespace {
+
+// Whether lon lies west of ref, the shorter way round the globe.
+bool west_of(long double lon, long double ref) {
+  long double d = std::remainder(lon - ref, 360.0L);
+  if (d == -180) d = 180;
+  return d < 0;
+}
+
+// Heading in degrees from the station at latitude phi_from towards the one
+// at phi_to (radians), central angle E between them; flipped when the
+// target lies west.
+float heading(float E_in, long double phi_from, long double phi_to, bool target_west, float pi) {
+  const long double E = E_in;
+  const long double A = std::sin(phi_to), B = std::sin(phi_from), C = std::cos(E);
+  const long double D = std::cos(phi_from), F = std::sin(E);
+  const long double H = A - B * C;
+  const long double I = D * F;
+  long double G = H / I;
+  // Keeping G off +-1 keeps arccos out of trouble; with a zero central angle
+  // (G = 0/0) there is no direction, and the upper limit gives a finite 0 deg.
+  if (std::isnan(G) || G >= 1) G = 0.999999999L;
+  if (G <= -1) G = -0.999999999L;
+  float W = static_cast<float>(std::acos(G));
+  W = 180.0f * W / pi;
+  if (target_west) W = W * -1.0f + 360.0f;
+  return W;
+}
+
+std::string figure(const char* format, double v) {
+  char buf[64];
+  const int n = std::snprintf(buf, sizeof buf, format, v);
+  return n < 0 ? std::string() : std::string(buf, std::min<std::size_t>(n, sizeof buf - 1));
+}
+
+bool shown(int decimals) { return decimals >= 0 && decimals <= 3; }
+
+}  // namespace
+
+BeamHeadings beam_headings(float E, long double elgrad, long double ebgrad, long double flgrad,
+                           long double fbgrad, float pi) {
+  const long double be = radians(pi, ebgrad), bf = radians(pi, fbgrad);
+  const float foreign = heading(E, bf, be, west_of(elgrad, flgrad), pi);
+  const float own = heading(E, be, bf, west_of(flgrad, elgrad), pi);
+  return {own, foreign};
+}
+
+bool almost_equal(long double lon_ratio, long double lat_ratio) {
+  return 0.9999L <= lon_ratio && lon_ratio <= 1.0001L && 0.9999L <= lat_ratio &&
+         lat_ratio <= 1.0001L;
+}
+
+bool same_locator(const char* a, const char* b) { return strncasecmp(a, b, 10) == 0; }
+
+std::string km_figure(long double km, int decimals) {
+  static const char* const kFormats[] = {"%10.0f Km", "%10.1f Km", "%10.2f Km", "%10.3f Km"};
+  return shown(decimals) ? figure(kFormats[decimals], static_cast<double>(km)) : std::string();
+}
+
+std::string sea_miles_figure(long double km, int decimals) {
+  static const char* const kFormats[] = {
+      " %10.0f nautische Seemeilen", " %10.1f nautische Seemeilen", " %10.2f nautische Seemeilen",
+      " %10.3f nautische Seemeilen"};
+  const long double miles = km / static_cast<long double>(kKmPerSeaMile);
+  return shown(decimals) ? figure(kFormats[decimals], static_cast<double>(miles)) : std::string();
+}
+
+std::string degrees_figure(long double deg, int decimals) {
+  static const char* const kFormats[] = {"%10.0f \xF8", "%10.1f \xF8", "%10.2f \xF8",
+                                         "%10.3f \xF8"};  // CP437 degree sign
+  return shown(decimals) ? figure(kFormats[decimals], static_cast<double>(deg)) : std::string();
+}
+
+}  // namespace qth
