@@ -3,33 +3,12 @@
 #include "tui/digits.h"
 
 #include <cmath>
-#include <limits>
 
-#include "core/cp437.h"
 #include "tui/coord.h"
 
 namespace qth {
 
 namespace coord {
-
-namespace {
-
-// Place values of the decimal digits; a latitude starts at the second.
-constexpr double kPlaces[] = {100, 10, 1, 0.1, 0.01, 0.001, 0.0001, 0.00001};
-
-// Lifts v to the first value at or above it whose truncating splits reach
-// the given whole seconds and 0.00001-degree units. A value rebuilt from
-// digits can land a hair below its exact value, and a plain truncation would
-// then show one second or one last decimal less than was typed.
-long double settle(long double v, long long seconds, long long units) {
-  for (int step = 0; step < 64; ++step) {
-    if (truncate_dms(v).total_seconds() >= seconds && decimal_units(v) >= units) break;
-    v = std::nextafter(v, std::numeric_limits<long double>::infinity());
-  }
-  return v;
-}
-
-}  // namespace
 
 Coordinate coordinate(App& a, bool foreign, bool longitude) {
   if (foreign)
@@ -37,44 +16,6 @@ Coordinate coordinate(App& a, bool foreign, bool longitude) {
                      : Coordinate{a.fbgrad, a.fbm, a.fb, a.fbv, false};
   return longitude ? Coordinate{a.elgrad, a.elm, a.el, a.elv, true}
                    : Coordinate{a.ebgrad, a.ebm, a.eb, a.ebv, false};
-}
-
-Dms truncate_dms(long double magnitude) {
-  const long double deg = std::floor(magnitude);
-  const long double minutes = (magnitude - deg) * 60;
-  const long double min = std::floor(minutes);
-  const long double sec = std::floor((minutes - min) * 60);
-  return {static_cast<long long>(deg), static_cast<long long>(min), static_cast<long long>(sec)};
-}
-
-long long decimal_units(long double magnitude) {
-  return static_cast<long long>(std::floor(magnitude * 100000.0L));
-}
-
-long double dms_magnitude(long long deg, long long min, long long sec) {
-  const long double v = (static_cast<long double>(min) / 60 + static_cast<long double>(deg)) +
-                        static_cast<long double>(sec) / 3600;
-  const long long seconds = deg * 3600 + min * 60 + sec;
-  // seconds / 3600 degrees are seconds * 250 / 9 units of 0.00001 degrees.
-  return settle(v, seconds, seconds * 250 / 9);
-}
-
-long double decimal_magnitude(const float* digits, bool longitude) {
-  const double* place = longitude ? kPlaces : kPlaces + 1;
-  const int places = longitude ? 8 : 7;
-  long double sum = 0;
-  long long units = 0;
-  for (int i = 0; i < places; ++i) {
-    sum += static_cast<long double>(digits[i]) * static_cast<long double>(place[i]);
-    units = units * 10 + static_cast<long long>(digits[i]);
-  }
-  // units * 0.00001 degrees are units * 9 / 250 seconds.
-  return settle(sum, units * 9 / 250, units);
-}
-
-long double with_sign(long double magnitude, float sign) {
-  const long double v = magnitude * static_cast<long double>(sign);
-  return v == 0 ? 0.0L : v;
 }
 
 }  // namespace coord
@@ -95,29 +36,12 @@ bool positive(float sign) { return sign == 1.0f; }
 void draw_dms(App& a, int row, const Coordinate& c, long double deg, long double min,
               long double sec) {
   a.con.gotoxy(c.longitude ? 43 : 58, row);
-  if (c.longitude)
-    a.con.cprintf(positive(c.sign) ? "%3.0Lf°%2.0Lf'%2.0Lf''O "_cp : "%3.0Lf°%2.0Lf'%2.0Lf''W "_cp,
-                  deg, min, sec);
-  else
-    a.con.cprintf(
-        positive(c.sign) ? "%2.0Lf°%2.0Lf'%2.0Lf''N  "_cp : "%2.0Lf°%2.0Lf'%2.0Lf''S  "_cp, deg,
-        min, sec);
+  a.con.cputs(coord::dms_field(deg, min, sec, c.longitude, positive(c.sign)));
 }
 
-// The lead-in blanks keep the decimal point and the letter in fixed columns.
 void draw_decimal(App& a, int row, const Coordinate& c) {
-  const long double v = c.grad;
   a.con.gotoxy(c.longitude ? 43 : 58, row);
-  if (c.longitude) {
-    if (v >= 0 && v < 10)
-      a.con.cputs("  ");
-    else if (v >= 10 && v < 100)
-      a.con.cputs(" ");
-    a.con.cprintf(positive(c.sign) ? "%3.5Lf° O"_cp : "%3.5Lf° W"_cp, v);
-  } else {
-    if (v >= 0 && v < 10) a.con.cputs(" ");
-    a.con.cprintf(positive(c.sign) ? "%2.5Lf° N"_cp : "%2.5Lf° S"_cp, v);
-  }
+  a.con.cputs(coord::decimal_field(c.grad, c.longitude, positive(c.sign)));
 }
 
 long long whole(float digit) { return static_cast<long long>(digit); }
