@@ -129,7 +129,7 @@ TEST(ConfigRead, ValuesNoSaveHoldsBecomeStartValues) {
     float want_U;
     std::int8_t want_stelle;
     long double want_umk;
-    std::size_t length = kConfigSize;
+    std::size_t length = kSettingsSize;
   };
   const Case cases[] = {
       {"the limits themselves", 39940.0f, 0, 10.0L, 39940.0f, 0, 10.0L},
@@ -220,7 +220,7 @@ TEST(ConfigRead, AnyBytesLeaveTheProgramUsable) {
     p.con.type("5");
     p.run_keys();
     shutdown(p.app);
-    EXPECT_EQ(read_bytes(dir.file("qthcalc.cfg")).size(), kConfigSize);
+    EXPECT_EQ(read_bytes(dir.file("qthcalc.cfg")).size(), kSettingsSize);
   }
 }
 

@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qth::startup(a);
 
   // What was read: the start values, overwritten by the bytes the file has.
-  std::uint8_t image[qth::kConfigValuesSize] = {
+  std::uint8_t image[qth::kSettingsValuesSize] = {
       'J',  'O',  '6',  '1',  'Q', 'M', 0, 'J', 'N', '5', '9', 'N',  'M',  0,   0x00,
       0x5D, 0x1C, 0x47, 0x01, 0,   0,   0, 0,   0,   0,   0,   0x96, 0x06, 0x40};
   std::memcpy(image, data + at, std::min(file_size, sizeof image));
@@ -200,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   qth::shutdown(a);
   const std::vector<std::uint8_t> saved = read_file(path);
-  require(saved.size() == qth::kConfigSize, "the saved file is not 147 bytes");
+  require(saved.size() == qth::kSettingsSize, "the saved file is not 147 bytes");
   require(std::memcmp(saved.data(), a.eloc, 7) == 0 && std::memcmp(&saved[7], a.floc, 7) == 0,
           "the locators are not saved as they are");
   require(std::memcmp(&saved[14], &a.U, 4) == 0, "the circumference is not saved as it is");

@@ -10,6 +10,7 @@
 #include "tui/screen_text.h"
 #include "tui/geo.h"
 #include "core/distance_table.h"
+#include "core/settings.h"
 #include "tui/line_blocks.h"
 #include "tui/search.h"
 #include "tui/station_file.h"
@@ -17,8 +18,6 @@
 namespace qth {
 
 namespace {
-
-constexpr long double kMinRadius = 10, kMaxRadius = 250, kRadiusStep = 5;
 
 // Up and Down change umk in 5 km steps until Return. Each direction applies
 // only its own limit, so a saved radius outside them is kept until a key

@@ -6,14 +6,10 @@
 #include "tui/dispatch.h"
 #include "tui/screen_text.h"
 #include "console/console.h"
+#include "core/settings.h"
 #include "tui/geo.h"
 
 namespace qth {
-
-namespace {
-constexpr int kMaxDecimals = 3;
-constexpr float kMinCircumference = 39940.0f, kMaxCircumference = 40078.0f;
-}  // namespace
 
 std::uint8_t settings_key(App& a, std::uint8_t scan) {
   const std::uint8_t result = a.rr > 0 ? kTextHit : kLocators;

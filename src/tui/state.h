@@ -12,7 +12,7 @@
 
 namespace qth {
 
-struct SaveOps;  // app/config.h: the file operations of a save, replaceable in tests
+struct SaveOps;  // core/atomic_file.h: the steps of a save, replaceable in tests
 
 struct State {
   // Positions and results.
