@@ -15,7 +15,7 @@
 
 #include "tui/geo.h"
 #include "core/distance_table.h"
-#include "tui/record_match.h"
+#include "core/record_match.h"
 #include "tui/search.h"
 #include "tui/station_file.h"
 #include "test_support.h"

@@ -3,6 +3,7 @@
 // ends the search.
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <memory>
 
 #include "tui/cursor.h"
@@ -11,7 +12,7 @@
 #include "tui/geo.h"
 #include "core/distance_table.h"
 #include "core/settings.h"
-#include "tui/line_blocks.h"
+#include "core/station_scan.h"
 #include "tui/search.h"
 #include "tui/station_file.h"
 
@@ -89,64 +90,45 @@ std::uint8_t step(App& a) {
 
 }  // namespace
 
-// Tests the records a block at a time, with the distances from the table;
-// the decisions and the distance of a hit are those of measure(). What the
-// record by record computation leaves is left too: floc holds the last
-// record read, and E, Ent and the four coordinates the last one measured.
+// One step of the core's radius scan; the decisions and the distance of a
+// hit are those of measure(). What the record by record computation leaves
+// is left too: floc holds the last record read, and E, Ent and the four
+// coordinates the last one measured.
 std::uint8_t ausl1(App& a) {
   ReadFile& f = a.station;
+  const auto check_stop = [&] { a.con.check_stop(); };
   if (a.rr == 0) {
-    if (!search::skip_header(f, [&] { a.con.check_stop(); })) {
+    const std::optional<std::uint64_t> start = search::records_start(f, check_stop);
+    if (!start) {
       search::show_file_fault(a, search::kNoData);
       return 1;
     }
-    a.rr = static_cast<long double>(f.tell());
+    a.rr = static_cast<long double>(*start);
   }
   const search::RadiusTest test(distance_table(a), a.U, a.umk);
-
-  char last_read[search::kLocatorSize], last_measured[search::kLocatorSize];
-  bool read_any = false, measured_any = false;
+  const search::ScanStep step =
+      search::radius_step(f, static_cast<std::uint64_t>(a.rr), test, check_stop);
   auto leave_last = [&] {
-    if (measured_any) measure(a, last_measured);
-    if (read_any) std::memcpy(a.floc, last_read, sizeof last_read);
+    if (step.last_measured) measure(a, step.last_measured->data());
+    if (step.last_read) std::memcpy(a.floc, step.last_read->data(), search::kLocatorSize);
   };
-  search::LineBlocks blocks(f, static_cast<std::uint64_t>(a.rr));
-  while (blocks.next()) {
-    a.con.check_stop();
-    const std::size_t good = blocks.first_faulty();
-    std::size_t measured = good;
-    for (std::size_t i = 0; i < good; ++i) {
-      const char* rec = blocks.line(i);
-      if (!search::valid_locator(rec)) continue;
-      measured = i;
-      if (test.inside(rec)) {
-        measure(a, rec);
-        std::memcpy(a.ort, rec + search::kLocatorSize, search::kOrtSize);
-        a.ort[search::kOrtSize] = 0;
-        a.rr = static_cast<long double>(blocks.next_line(i));
-        return 0;
-      }
-    }
-    if (measured < good) {
-      std::memcpy(last_measured, blocks.line(measured), sizeof last_measured);
-      measured_any = true;
-    }
-    if (good > 0) {
-      std::memcpy(last_read, blocks.line(good - 1), sizeof last_read);
-      read_any = true;
-    }
-    if (good < blocks.records()) {
-      // floc follows every record read, a faulty one too.
-      const char* rec = blocks.line(good);
-      std::memcpy(last_read, rec, sizeof last_read);
-      read_any = true;
+  auto take_ort = [&] {
+    std::memcpy(a.ort, step.record.data() + search::kLocatorSize, search::kOrtSize);
+    a.ort[search::kOrtSize] = 0;
+  };
+  switch (step.outcome) {
+    case search::ScanStep::Outcome::kHit:
+      measure(a, step.record.data());
+      take_ort();
+      a.rr = static_cast<long double>(step.next_line);
+      return 0;
+    case search::ScanStep::Outcome::kLineEndFault:
       leave_last();
-      std::memcpy(a.ort, rec + search::kLocatorSize, search::kOrtSize);
-      a.ort[search::kOrtSize] = 0;
-      a.rr = static_cast<long double>(blocks.offset(good));
+      take_ort();
+      a.rr = static_cast<long double>(step.offset);
       search::show_file_fault(a, search::kLineEndFault);
       return 1;
-    }
+    case search::ScanStep::Outcome::kEnd: break;
   }
   leave_last();
   std::memset(a.ort, 0, sizeof a.ort);

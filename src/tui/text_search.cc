@@ -1,13 +1,14 @@
 // Text search: F1 / F2 read a search text and scan "relais.dat" / "digi.dat"
 // for the next record that holds it; Return goes on, F3 ends the search.
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "tui/cursor.h"
 #include "tui/dispatch.h"
 #include "tui/screen_text.h"
-#include "tui/line_blocks.h"
-#include "tui/record_match.h"
+#include "core/record_match.h"
+#include "core/station_scan.h"
 #include "tui/search.h"
 #include "tui/station_file.h"
 
@@ -89,47 +90,42 @@ std::uint8_t such(App& a) {
   return std::string_view(a.sort, search::kRecordSize).find(text) != std::string_view::npos;
 }
 
-// Tests the records a block at a time, as such() would one by one. What
-// such() leaves is left too: sort holds the last record tested, folded, and
-// sucht is folded once a record has been tested.
+// One step of the core's text scan, with what such() would leave record
+// by record: sort holds the last record tested, folded, and sucht is
+// folded once a record has been tested.
 std::uint8_t ausl(App& a) {
   ReadFile& f = a.station;
+  const auto check_stop = [&] { a.con.check_stop(); };
   if (a.rr == 0) {
-    if (!search::skip_header(f, [&] { a.con.check_stop(); })) {
+    const std::optional<std::uint64_t> start = search::records_start(f, check_stop);
+    if (!start) {
       search::show_file_fault(a, search::kNoData);
       return 1;
     }
-    a.rr = static_cast<long double>(f.tell());
+    a.rr = static_cast<long double>(*start);
   }
   const std::size_t n = strnlen(a.sucht, sizeof a.sucht - 1);
   char needle[sizeof a.sucht];
   search::lower_case(needle, a.sucht, n);
-  auto tested_last = [&](const char* rec) {
-    search::lower_case(a.sort, rec, search::kRecordSize);
+  const search::ScanStep step = search::text_step(f, static_cast<std::uint64_t>(a.rr),
+                                                  std::string_view(needle, n), check_stop);
+  if (step.last_tested) {
+    search::lower_case(a.sort, step.last_tested->data(), search::kRecordSize);
     a.sort[search::kRecordSize] = 0;
     search::lower_case(a.sucht, a.sucht, n);
-  };
-
-  search::LineBlocks blocks(f, static_cast<std::uint64_t>(a.rr));
-  while (blocks.next()) {
-    a.con.check_stop();
-    const std::size_t good = blocks.first_faulty();  // the records tested in this block
-    const std::size_t k = search::first_match(blocks.line(0), good, std::string_view(needle, n));
-    if (k != search::kNoRecord) {
-      const char* rec = blocks.line(k);
-      tested_last(rec);
-      std::memcpy(a.floc, rec, search::kLocatorSize);
-      std::memcpy(a.ort, rec + search::kLocatorSize, search::kOrtSize);
+  }
+  switch (step.outcome) {
+    case search::ScanStep::Outcome::kHit:
+      std::memcpy(a.floc, step.record.data(), search::kLocatorSize);
+      std::memcpy(a.ort, step.record.data() + search::kLocatorSize, search::kOrtSize);
       a.ort[search::kOrtSize] = 0;
       // On the record's LF; Return steps over it.
-      a.rr = static_cast<long double>(blocks.next_line(k) - 1);
+      a.rr = static_cast<long double>(step.next_line - 1);
       return 0;
-    }
-    if (good > 0) tested_last(blocks.line(good - 1));
-    if (good < blocks.records()) {
+    case search::ScanStep::Outcome::kLineEndFault:
       search::show_file_fault(a, search::kLineEndFault);
       return 1;
-    }
+    case search::ScanStep::Outcome::kEnd: break;
   }
   std::memset(a.ort, 0, sizeof a.ort);
   a.rr = 0;

@@ -1,9 +1,9 @@
-#include "tui/record_match.h"
+#include "core/record_match.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "tui/line_blocks.h"
+#include "core/line_blocks.h"
 
 namespace qth::search {
 

@@ -1,11 +1,12 @@
-// The channel table "kanal.txt": a header like the station list files', then
-// 51-byte blocks of 49 characters and CR LF. The lookup shows the first line
-// that holds the station's channel name.
+// kan: the channel box for the station in ort, with the frequencies of its
+// channel from "kanal.txt".
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "tui/config.h"
+#include "core/channel_table.h"
 #include "core/cp437.h"
 #include "tui/search.h"
 #include "tui/station_file.h"
@@ -14,35 +15,7 @@ namespace qth {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 51;
-constexpr std::size_t kLineSize = 49;   // a block without its line end
-constexpr std::size_t kShownSize = 46;  // name and both frequencies
-constexpr std::size_t kNameSize = 5;    // the channel column of a record
-
-void upper_case(char* s, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (s[i] >= 'a' && s[i] <= 'z') s[i] = static_cast<char>(s[i] - 'a' + 'A');
-}
-
-// Reads blocks until one holds skanal; kanal is then that line, cut and
-// upper-cased.
-bool find_channel(App& a, ReadFile& f) {
-  if (!search::skip_header(f, [&] { a.con.check_stop(); })) return false;
-  for (std::uint32_t n = 0; !f.at_end(); ++n) {
-    if (n % 1024 == 1023) a.con.check_stop();
-    std::memset(a.kanal, 0, sizeof a.kanal);
-    // The last line counts with or without its line end; a shorter
-    // remainder is no line.
-    if (f.read(a.kanal, kBlockSize) < kLineSize) return false;
-    a.kanal[kShownSize] = 0;
-    upper_case(a.kanal, kShownSize);
-    upper_case(a.skanal, kNameSize);
-    if (std::string_view(a.kanal, kShownSize).find(std::string_view(a.skanal, kNameSize)) !=
-        std::string_view::npos)
-      return true;
-  }
-  return false;
-}
+constexpr std::size_t kShownSize = kChannelShownSize;
 
 std::string doubles(std::size_t n) { return std::string(n, "═"_cp[0]); }
 
@@ -94,14 +67,22 @@ void no_frequency_box(App& a) {
 }  // namespace
 
 void kan(App& a) {
-  std::memcpy(a.skanal, a.ort + 40, kNameSize);
-  a.skanal[kNameSize] = 0;
+  std::memcpy(a.skanal, a.ort + 40, kChannelNameSize);
+  a.skanal[kChannelNameSize] = 0;
   ReadFile table;
   // A table that cannot be opened is treated like one without the channel.
-  if (table.open(data_path(a, "kanal", "txt")) && find_channel(a, table))
+  std::optional<std::string> line;
+  if (table.open(data_path(a, "kanal", "txt")))
+    line = find_channel(table, std::string_view(a.skanal, kChannelNameSize),
+                        [&] { a.con.check_stop(); });
+  upper_case(a.skanal, kChannelNameSize);
+  std::memset(a.kanal, 0, sizeof a.kanal);
+  if (line) {
+    std::memcpy(a.kanal, line->data(), kShownSize);
     found_box(a);
-  else
+  } else {
     no_frequency_box(a);
+  }
 }
 
 }  // namespace qth

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/read_file.h"
-#include "tui/station_file.h"
+#include "core/station_list.h"
 
 namespace qth::search {
 

@@ -1,4 +1,4 @@
-#include "tui/line_blocks.h"
+#include "core/line_blocks.h"
 
 namespace qth::search {
 

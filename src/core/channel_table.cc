@@ -1,0 +1,30 @@
+#include "core/channel_table.h"
+
+#include <cstdint>
+
+#include "core/station_list.h"
+
+namespace qth {
+
+void upper_case(char* s, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (s[i] >= 'a' && s[i] <= 'z') s[i] = static_cast<char>(s[i] - 'a' + 'A');
+}
+
+std::optional<std::string> find_channel(ReadFile& f, std::string_view name,
+                                        const std::function<void()>& check_stop) {
+  std::string wanted(name.substr(0, kChannelNameSize));
+  upper_case(wanted.data(), wanted.size());
+  if (!search::skip_header(f, check_stop)) return std::nullopt;
+  char block[kChannelBlockSize];
+  for (std::uint32_t n = 0; !f.at_end(); ++n) {
+    if (check_stop && n % 1024 == 1023) check_stop();
+    if (f.read(block, kChannelBlockSize) < kChannelLineSize) return std::nullopt;
+    upper_case(block, kChannelShownSize);
+    const std::string_view shown(block, kChannelShownSize);
+    if (shown.find(wanted) != std::string_view::npos) return std::string(shown);
+  }
+  return std::nullopt;
+}
+
+}  // namespace qth
