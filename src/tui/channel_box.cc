@@ -8,6 +8,7 @@
 #include "tui/config.h"
 #include "core/channel_table.h"
 #include "core/cp437.h"
+#include "tui/screen_text.h"
 #include "tui/search.h"
 #include "tui/station_file.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr std::size_t kShownSize = kChannelShownSize;
 
-std::string doubles(std::size_t n) { return std::string(n, "═"_cp[0]); }
 
 // Opens the frame downwards and draws the empty box row 19.
 void open_box(Console& c) {
@@ -36,19 +36,19 @@ void found_box(App& a) {
   Console& c = a.con;
   open_box(c);
   // Row 20 follows by the wrap after column 80.
-  c.cputs(std::string("╚"_cp) + doubles(5));
+  c.cputs(std::string("╚"_cp) + double_line(5));
   c.textcolor(kLightRed);
   c.cputs(" Kanal ");
   c.textcolor(kYellow);
-  c.cputs(doubles(11));
+  c.cputs(double_line(11));
   c.textcolor(kLightRed);
   c.cputs(" RX in MHz ");
   c.textcolor(kYellow);
-  c.cputs(doubles(9));
+  c.cputs(double_line(9));
   c.textcolor(kLightRed);
   c.cputs(" TX in MHz ");
   c.textcolor(kYellow);
-  c.cputs(doubles(24) + std::string("╝"_cp));
+  c.cputs(double_line(24) + std::string("╝"_cp));
   c.gotoxy(8, 19);
   c.textcolor(kWhite);
   c.put_glyphs(std::string_view(a.kanal, kShownSize));
@@ -58,7 +58,7 @@ void no_frequency_box(App& a) {
   Console& c = a.con;
   open_box(c);
   c.gotoxy(1, 20);
-  c.cputs(std::string("╚"_cp) + doubles(78) + std::string("╝"_cp));
+  c.cputs(std::string("╚"_cp) + double_line(78) + std::string("╝"_cp));
   c.gotoxy(8, 19);
   c.textcolor(kWhite);
   c.cputs("Es war keine Frequenz-Angabe für den Kanal zu finden!"_cp);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "tui/cursor.h"
-#include "tui/dispatch.h"
+#include "tui/codes.h"
 #include "tui/screen_text.h"
 #include "tui/coord.h"
 #include "tui/digits.h"

@@ -76,8 +76,8 @@ std::uint8_t extended(App& a) {
     case kF1: case kF2:
       return text_search_start(a, scan);
     case kF3:
-      if (a.ausw == 1 || a.ausw == 2) return text_search_end(a);
-      if (a.ausw == 4 || a.ausw == 5) return radius_search_end(a);
+      if (text_search(a.ausw)) return text_search_end(a);
+      if (radius_search(a.ausw)) return radius_search_end(a);
       return kNothing;
     case kF4: case kF5:
       return radius_search_start(a, scan);
@@ -117,8 +117,8 @@ std::uint8_t ein(App& a) {
     return kNothing;
   }
   if (key == kReturn && searching(a)) {
-    if (a.ausw == 1 || a.ausw == 2) return text_search_next(a);
-    if (a.ausw == 4 || a.ausw == 5) return radius_search_next(a);
+    if (text_search(a.ausw)) return text_search_next(a);
+    if (radius_search(a.ausw)) return radius_search_next(a);
   }
   return edit_field(a, key);
 }

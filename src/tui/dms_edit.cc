@@ -1,7 +1,7 @@
 // Overtyping a degrees-minutes-seconds row: one digit or the hemisphere of one
 // coordinate changes, and all four coordinates are rebuilt from their digits.
 #include "tui/cursor.h"
-#include "tui/dispatch.h"
+#include "tui/codes.h"
 #include "tui/screen_text.h"
 #include "tui/coord.h"
 #include "tui/digits.h"

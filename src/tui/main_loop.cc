@@ -17,7 +17,10 @@ namespace qth {
 
 namespace {
 
-enum class Variant { kStartup, kCode2, kCode5, kCode6 };
+// What the locator recomputation is done for: the first result at start-up;
+// a changed locator or setting, or the end of a search (code 2); a station
+// the text search (code 5) or the radius search (code 6) found.
+enum class Variant { kStartup, kChanged, kTextStation, kRadiusStation };
 
 void clear_results(App& a, int width) {
   for (int row = 22; row <= 24; ++row) {
@@ -35,17 +38,17 @@ void write_locator(App& a, int row, const char* loc) {
 
 void panel_states(App& a, Variant v) {
   switch (v) {
-    case Variant::kStartup: stanz(a, 1); break;
-    case Variant::kCode2: break;
-    case Variant::kCode5: stanz(a, 2); stanz(a, 3); stanz(a, 4); break;
-    case Variant::kCode6: stanz(a, 2); stanz(a, 9); break;
+    case Variant::kStartup: stanz(a, kPanelNormal); break;
+    case Variant::kChanged: break;
+    case Variant::kTextStation: stanz(a, kPanelClearLine); stanz(a, kPanelStation); stanz(a, kPanelTextTitle); break;
+    case Variant::kRadiusStation: stanz(a, kPanelClearLine); stanz(a, kPanelRadiusHit); break;
   }
 }
 
 void locator_recomputation(App& a, Variant v) {
-  if (v == Variant::kCode2) {
+  if (v == Variant::kChanged) {
     a.con.set_cursor_visible(true);
-    stanz(a, 1);
+    stanz(a, kPanelNormal);
     a.bb = 0;
     a.rr = 0;
     if (a.cspa != 1) return;
@@ -71,7 +74,7 @@ void locator_recomputation(App& a, Variant v) {
 
 void coordinate_recomputation(App& a) {
   a.con.set_cursor_visible(true);
-  stanz(a, 1);
+  stanz(a, kPanelNormal);
   a.bb = 0;
   a.rr = 0;
   if (a.flgrad == 0) a.flgrad = 0.000001L;
@@ -102,7 +105,7 @@ void startup(App& a) {
   a.bb = 0;
   a.rr = 0;
   a.stelle = 1;
-  a.ausw = 0;
+  a.ausw = kNoSearch;
   a.eanz = 1;
   a.umk = 150.0L;
   bild1(a);
@@ -118,10 +121,10 @@ void startup(App& a) {
 bool act(App& a) {
   switch (a.bb) {
     case kEnd: return false;
-    case kLocators: locator_recomputation(a, Variant::kCode2); break;
+    case kLocators: locator_recomputation(a, Variant::kChanged); break;
     case kDecimal: case kDms: coordinate_recomputation(a); break;
-    case kTextHit: locator_recomputation(a, Variant::kCode5); break;
-    case kRadiusHit: locator_recomputation(a, Variant::kCode6); break;
+    case kTextHit: locator_recomputation(a, Variant::kTextStation); break;
+    case kRadiusHit: locator_recomputation(a, Variant::kRadiusStation); break;
     default: a.bb = 0; break;
   }
   return true;
@@ -160,7 +163,7 @@ int run(App& a) {
       search::restore_floc(a);
       a.station.close();
       a.rr = 0;
-      a.ausw = 0;
+      a.ausw = kNoSearch;
     }
   }
   try {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/cp437.h"
+#include "tui/screen_text.h"
 #include "tui/search.h"
 #include "tui/station_file.h"
 
@@ -12,13 +13,6 @@ namespace qth {
 
 namespace {
 
-const std::string kDouble(1, "═"_cp[0]);
-
-std::string line(std::size_t n) {
-  std::string s;
-  for (std::size_t i = 0; i < n; ++i) s += kDouble;
-  return s;
-}
 
 void put(Console& c, int x, int y, std::uint8_t colour, std::string_view text) {
   c.gotoxy(x, y);
@@ -34,18 +28,18 @@ void close_frame(Console& c) {
   put(c, 1, 20, kYellow, std::string(80, ' '));
 }
 
-void erase_text_title(Console& c) { put(c, 30, 16, kYellow, line(24)); }
-void erase_radius_title(Console& c) { put(c, 12, 16, kYellow, line(57)); }
-void border_line(Console& c) { put(c, 5, 18, kYellow, line(72)); }
+void erase_text_title(Console& c) { put(c, 30, 16, kYellow, double_line(24)); }
+void erase_radius_title(Console& c) { put(c, 12, 16, kYellow, double_line(57)); }
+void border_line(Console& c) { put(c, 5, 18, kYellow, double_line(72)); }
 
 void column_labels(Console& c) {
   put(c, 5, 18, kLightRed, "   QTH (vollständig) "_cp);
   c.textcolor(kYellow);
-  c.cputs(line(10));
+  c.cputs(double_line(10));
   c.textcolor(kLightRed);
   c.cputs(" Call ");
   c.textcolor(kYellow);
-  c.cputs(line(4));
+  c.cputs(double_line(4));
   c.textcolor(kLightRed);
   c.cputs(" Kanal  Art Mod Verant Dis S   ");
 }
@@ -59,14 +53,14 @@ void station_line(App& a) {
 }
 
 void text_title(App& a) {
-  if (a.ausw == 1) put(a.con, 32, 16, kLightCyan, " RELAIS-SUCHE ");
-  if (a.ausw == 2) put(a.con, 34, 16, kLightCyan, " DIGI-SUCHE ");
+  if (a.ausw == kTextRelais) put(a.con, 32, 16, kLightCyan, " RELAIS-SUCHE ");
+  if (a.ausw == kTextDigi) put(a.con, 34, 16, kLightCyan, " DIGI-SUCHE ");
 }
 
 void radius_title(App& a, bool with_value) {
   Console& c = a.con;
-  if (a.ausw != 4 && a.ausw != 5) return;
-  const bool relais = a.ausw == 4;
+  if (!radius_search(a.ausw)) return;
+  const bool relais = a.ausw == kRadiusRelais;
   c.textcolor(kLightCyan);
   if (with_value) {
     c.gotoxy(relais ? 13 : 15, 16);
@@ -88,33 +82,33 @@ constexpr std::string_view kEndOfFile =
 void stanz(App& a, std::uint8_t x) {
   Console& c = a.con;
   switch (x) {
-    case 1:
+    case kPanelNormal:
       close_frame(c);
       erase_text_title(c);
       put(c, 5, 17, kWhite,
           "Normale Locator / Grad - Eingabe! Kein besonderer Ort ausgewählt!       "_cp);
       break;
-    case 2: put(c, 5, 17, kWhite, std::string(75, ' ')); break;
-    case 3: station_line(a); break;
-    case 4:
+    case kPanelClearLine: put(c, 5, 17, kWhite, std::string(75, ' ')); break;
+    case kPanelStation: station_line(a); break;
+    case kPanelTextTitle:
       text_title(a);
       column_labels(c);
       return;  // leaves the labels' light red
-    case 5:
+    case kPanelTextBorder:
       close_frame(c);
       erase_text_title(c);
       border_line(c);
       break;
-    case 6:
+    case kPanelTextPrompt:
       text_title(a);
       put(c, 5, 17, kLightGreen, "Zu suchenden Text eingeben (min. 2Zeich.) ==> ");
       break;
-    case 7:
+    case kPanelTextEnd:
       close_frame(c);
       erase_text_title(c);
       put(c, 5, 17, kWhite, kEndOfFile);
       break;
-    case 8:
+    case kPanelTextScanning:
       text_title(a);
       close_frame(c);
       put(c, 5, 17, kWhite, "ES DAUERT ETWAS, ES SUCHT NACH ==> ");
@@ -122,25 +116,25 @@ void stanz(App& a, std::uint8_t x) {
       c.put_glyphs(std::string_view(a.sucht, strnlen(a.sucht, sizeof a.sucht - 1)));
       border_line(c);
       break;
-    case 9:
+    case kPanelRadiusHit:
       radius_title(a, true);
       column_labels(c);
       station_line(a);
       break;
-    case 10:
+    case kPanelRadiusEnd:
       close_frame(c);
       erase_radius_title(c);
       put(c, 5, 17, kWhite, kEndOfFile);
       border_line(c);
       break;
-    case 11:
+    case kPanelRadiusScanning:
       close_frame(c);
       c.gotoxy(5, 17);
       c.textcolor(kWhite);
       c.cprintf("ES DAUERT ETWAS. ES SUCHT IM %3.0Lf KM UMKREIS ! ", a.umk);
       border_line(c);
       break;
-    case 12:
+    case kPanelRadiusPrompt:
       radius_title(a, false);
       c.gotoxy(5, 17);
       c.textcolor(kLightGreen);

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "tui/cursor.h"
-#include "tui/dispatch.h"
+#include "tui/codes.h"
 #include "tui/screen_text.h"
 #include "tui/geo.h"
 #include "core/distance_table.h"
@@ -27,8 +27,8 @@ void radius_prompt(App& a) {
   Console& c = a.con;
   for (;;) {
     c.set_cursor_visible(false);
-    stanz(a, 2);
-    stanz(a, 12);
+    stanz(a, kPanelClearLine);
+    stanz(a, kPanelRadiusPrompt);
     const std::uint8_t k = c.getch();
     if (k == kReturn) return;
     if (k == 0) {
@@ -71,18 +71,9 @@ const search::DistanceTable& distance_table(App& a) {
 std::uint8_t step(App& a) {
   switch (ausl1(a)) {
     case 0: return kRadiusHit;
-    case 2:
-      a.ausw = 0;
-      stanz(a, 2);
-      stanz(a, 10);
-      a.station.close();
-      // Over before the pause: a signal during it ends a finished search.
-      search::restore_floc(a);
-      a.con.delay(5000);
-      cursor_to_foreign_locator(a);
-      return kLocators;
+    case 2: return search::end_search(a, {kPanelClearLine, kPanelRadiusEnd}, true);
     default:
-      a.ausw = 0;
+      a.ausw = kNoSearch;
       a.station.close();
       return kEnd;
   }
@@ -137,33 +128,25 @@ std::uint8_t ausl1(App& a) {
 }
 
 std::uint8_t radius_search_start(App& a, std::uint8_t scan) {
-  a.ausw = scan == kF4 ? 4 : 5;
+  a.ausw = scan == kF4 ? kRadiusRelais : kRadiusDigi;
   if (!search::open_station_file(a)) {
-    a.ausw = 0;
+    a.ausw = kNoSearch;
     return kEnd;
   }
   std::memcpy(a.merkloc, a.floc, sizeof a.merkloc);
   radius_prompt(a);
-  search::show_scanning(a, 11);
+  search::show_scanning(a, kPanelRadiusScanning);
   a.rr = 0;
   return step(a);
 }
 
 std::uint8_t radius_search_next(App& a) {
-  search::show_scanning(a, 11);
+  search::show_scanning(a, kPanelRadiusScanning);
   return step(a);
 }
 
 std::uint8_t radius_search_end(App& a) {
-  a.rr = 0;
-  a.ausw = 0;
-  a.con.set_cursor_visible(true);
-  search::restore_floc(a);
-  stanz(a, 2);
-  stanz(a, 10);
-  cursor_to_foreign_locator(a);
-  a.station.close();
-  return kLocators;
+  return search::end_search(a, {kPanelClearLine, kPanelRadiusEnd}, false);
 }
 
 }  // namespace qth

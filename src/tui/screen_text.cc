@@ -15,6 +15,8 @@ void seg(Console& c, std::uint8_t colour, std::string_view text) {
 }
 }  // namespace
 
+std::string double_line(std::size_t n) { return std::string(n, "═"_cp[0]); }
+
 void bild1(App& a) {
   Console& c = a.con;
   c.textcolor(kLightGreen);
@@ -71,7 +73,7 @@ void show_circumference(App& a) {
 
 void bild2(App& a) {
   Console& c = a.con;
-  const std::string h(78, '\xCD');  // ═
+  const std::string h = double_line(78);
   c.textcolor(kYellow);
   c.cputs("\xC9" + h + "\xBB");  // ╔ ╗
   for (int i = 0; i < 6; ++i) c.cputs("\xBA" + std::string(78, ' ') + "\xBA");  // ║

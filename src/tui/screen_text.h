@@ -1,6 +1,9 @@
 // The fixed screen (key legend, frame, entry fields) and the message routines.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "tui/state.h"
 
 namespace qth {
@@ -8,6 +11,9 @@ namespace qth {
 void bild1(App& a);  // key legend, rows 1-8
 void bild2(App& a);  // frame and result labels
 void bild3(App& a);  // entry field labels and sample values
+
+// n box-drawing double lines (═) in CP437, the frame's and the panel's.
+std::string double_line(std::size_t n);
 
 // Earth circumference at column 48, row 5: the value in white, the zone text
 // in green. Leaves the colour green; callers set what they need next.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "tui/codes.h"
 #include "tui/state.h"
 
 namespace qth {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "tui/cursor.h"
-#include "tui/dispatch.h"
+#include "tui/codes.h"
 #include "tui/screen_text.h"
 #include "console/console.h"
 #include "core/settings.h"

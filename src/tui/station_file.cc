@@ -4,12 +4,13 @@
 #include <string>
 
 #include "tui/config.h"
+#include "tui/cursor.h"
 #include "tui/search.h"
 
 namespace qth::search {
 
 const char* station_file_name(std::uint8_t ausw) {
-  return ausw == 1 || ausw == 4 ? "relais" : "digi";
+  return ausw == kTextRelais || ausw == kRadiusRelais ? "relais" : "digi";
 }
 
 bool open_station_file(App& a) {
@@ -42,9 +43,22 @@ void show_file_fault(App& a, std::string_view second_line) {
 
 void show_scanning(App& a, std::uint8_t state) {
   a.con.set_cursor_visible(false);
-  stanz(a, 2);
+  stanz(a, kPanelClearLine);
   stanz(a, state);
   a.con.present();
+}
+
+std::uint8_t end_search(App& a, std::initializer_list<std::uint8_t> panels, bool end_of_list) {
+  a.rr = 0;
+  a.ausw = kNoSearch;
+  if (!end_of_list) a.con.set_cursor_visible(true);
+  a.station.close();
+  // Over before the pause: a signal during it ends a finished search.
+  restore_floc(a);
+  for (const std::uint8_t panel : panels) stanz(a, panel);
+  if (end_of_list) a.con.delay(5000);
+  cursor_to_foreign_locator(a);
+  return kLocators;
 }
 
 void restore_floc(App& a) { std::memcpy(a.floc, a.merkloc, sizeof a.floc); }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string_view>
 
 #include "core/read_file.h"
@@ -14,7 +15,7 @@
 
 namespace qth::search {
 
-// The station list file of a search kind: "relais" for ausw 1 and 4, else "digi".
+// The station list file of a search kind: "relais" for F1 and F4, else "digi".
 const char* station_file_name(std::uint8_t ausw);
 
 // Opens the station list file of a.ausw into a.station. If that fails it
@@ -29,6 +30,13 @@ inline constexpr std::string_view kLineEndFault = "Zeilen-Ende-Return-Fehler !!"
 // Panel state 8 or 11 (the search at work) with the cursor hidden, brought
 // to the terminal before the scan starts: a scan can take long.
 void show_scanning(App& a, std::uint8_t state);
+
+// Ends a search: no search runs any more, the file is closed and floc is
+// the foreign locator from before the search; then the panel states are
+// drawn and the cursor goes to the foreign locator. At the end of the list
+// the cursor stays hidden for a 5-second pause before that; otherwise
+// (F3) it is shown at once. Result 2.
+std::uint8_t end_search(App& a, std::initializer_list<std::uint8_t> panels, bool end_of_list);
 
 // The foreign locator from before the search back into floc.
 void restore_floc(App& a);

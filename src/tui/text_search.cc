@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "tui/cursor.h"
-#include "tui/dispatch.h"
+#include "tui/codes.h"
 #include "tui/screen_text.h"
 #include "core/record_match.h"
 #include "core/station_scan.h"
@@ -57,25 +57,14 @@ void read_search_text(App& a) {
   }
 }
 
-void end_of_file(App& a) {
-  stanz(a, 2);
-  stanz(a, 7);
-  a.station.close();
-  // Over before the pause: a signal during it ends a finished search.
-  search::restore_floc(a);
-  a.ausw = 0;
-  a.con.delay(5000);
-  cursor_to_foreign_locator(a);
-}
-
 // The result code of a text-search step.
 std::uint8_t step(App& a) {
   switch (ausl(a)) {
     case 0: return kTextHit;
-    case 2: end_of_file(a); return kLocators;
+    case 2: return search::end_search(a, {kPanelClearLine, kPanelTextEnd}, true);
     default:
       a.station.close();
-      a.ausw = 0;
+      a.ausw = kNoSearch;
       return kEnd;
   }
 }
@@ -133,38 +122,29 @@ std::uint8_t ausl(App& a) {
 }
 
 std::uint8_t text_search_start(App& a, std::uint8_t scan) {
-  a.ausw = scan == kF1 ? 1 : 2;
+  a.ausw = scan == kF1 ? kTextRelais : kTextDigi;
   if (!search::open_station_file(a)) {
-    a.ausw = 0;
+    a.ausw = kNoSearch;
     return kEnd;
   }
   std::memcpy(a.merkloc, a.floc, sizeof a.merkloc);
   a.con.set_cursor_visible(true);
-  stanz(a, 2);
-  stanz(a, 6);
+  stanz(a, kPanelClearLine);
+  stanz(a, kPanelTextPrompt);
   read_search_text(a);
-  search::show_scanning(a, 8);
+  search::show_scanning(a, kPanelTextScanning);
   a.rr = 0;
   return step(a);
 }
 
 std::uint8_t text_search_next(App& a) {
   a.rr += 1;
-  search::show_scanning(a, 8);
+  search::show_scanning(a, kPanelTextScanning);
   return step(a);
 }
 
 std::uint8_t text_search_end(App& a) {
-  a.rr = 0;
-  a.ausw = 0;
-  a.con.set_cursor_visible(true);
-  search::restore_floc(a);
-  stanz(a, 2);
-  stanz(a, 1);
-  stanz(a, 5);
-  cursor_to_foreign_locator(a);
-  a.station.close();
-  return kLocators;
+  return search::end_search(a, {kPanelClearLine, kPanelNormal, kPanelTextBorder}, false);
 }
 
 }  // namespace qth
