@@ -6,11 +6,11 @@
 
 namespace qth {
 
-void Console::cprintf(std::string_view fmt, ...) {
+void Console::cprintf(const char* fmt, ...) {
   char buf[512];
   va_list ap;
   va_start(ap, fmt);
-  const int n = std::vsnprintf(buf, sizeof buf, fmt.data(), ap);
+  const int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
   va_end(ap);
   if (n < 0) return;
   cputs(std::string_view(buf, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1)));

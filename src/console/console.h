@@ -47,8 +47,9 @@ class Console {
     screen_.write(cp437);
     if (left_) running_text(cp437, false);
   }
-  // printf into the screen; fmt is CP437 and NUL-terminated.
-  void cprintf(std::string_view fmt, ...);
+  // printf into the screen; fmt is CP437. The compiler checks the format
+  // against the arguments, so it must be a literal.
+  void cprintf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
   // Bytes that come from a file: always glyphs.
   void put_glyphs(std::string_view bytes) {
     screen_.write_glyphs(bytes);

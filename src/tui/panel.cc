@@ -138,7 +138,8 @@ void stanz(App& a, std::uint8_t x) {
       radius_title(a, false);
       c.gotoxy(5, 17);
       c.textcolor(kLightGreen);
-      c.cprintf("Ändern mit %c%c // Suchbeginn mit Return // "_cp, 24, 25);
+      c.cputs("Ändern mit "_cp);
+      c.cprintf("%c%c // Suchbeginn mit Return // ", 24, 25);
       c.textcolor(kLightRed);
       c.cputs("fuer den UMKREIS von ");
       c.textcolor(kWhite);
