@@ -54,8 +54,8 @@ class Screen {
   bool cursor_visible() const { return cursor_visible_; }
   void set_cursor_visible(bool v) { cursor_visible_ = v; }
 
-  // Change tracking for the terminal back end: cells written since the last
-  // take_dirty() call (a scroll or clear marks everything).
+  // Change tracking for the terminal back end: cells changed since the last
+  // clear_dirty() call (a scroll or clear marks everything).
   bool dirty(int x, int y) const { return dirty_[index(x, y)]; }
   bool any_dirty() const { return any_dirty_; }
   void clear_dirty();

@@ -28,6 +28,7 @@
 #include <string>
 
 #include "core/cp437.h"
+#include "core/printable.h"
 #include "console/key_input.h"
 
 // Last, because its capability macros have common names.
@@ -116,25 +117,6 @@ void catch_signal(int sig, void (*handler)(int)) {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;
   sigaction(sig, &sa, nullptr);
-}
-
-// Outside text for a message: control bytes and bytes that are not ASCII
-// escaped, so that nothing in it can act on the terminal.
-std::string escape_controls(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (const char ch : text) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b == '\\')
-      out += "\\\\";
-    else if (b == 0x1B)
-      out += "\\e";
-    else if (b < 0x20 || b >= 0x7F)
-      out += {'\\', 'x', kHex[b >> 4], kHex[b & 15]};
-    else
-      out.push_back(ch);
-  }
-  return out;
 }
 
 bool utf8_locale() {
