@@ -17,9 +17,9 @@
 #include <random>
 #include <string>
 
-#include "tui/state.h"
 #include "console/test_console.h"
 #include "tui/search.h"
+#include "tui/state.h"
 
 extern char** environ;
 
@@ -44,9 +44,13 @@ std::string make_file() {
   const double own_lon = 13.375, own_lat = 51.52;
   std::string rec;
   for (int i = 0; i < kRecords;) {
-    char loc[7] = {static_cast<char>('A' + rng() % 18), static_cast<char>('A' + rng() % 18),
-                   static_cast<char>('0' + rng() % 10), static_cast<char>('0' + rng() % 10),
-                   static_cast<char>('A' + rng() % 24), static_cast<char>('A' + rng() % 24), 0};
+    char loc[7] = {static_cast<char>('A' + rng() % 18),
+                   static_cast<char>('A' + rng() % 18),
+                   static_cast<char>('0' + rng() % 10),
+                   static_cast<char>('0' + rng() % 10),
+                   static_cast<char>('A' + rng() % 24),
+                   static_cast<char>('A' + rng() % 24),
+                   0};
     const double lon = -180 + 20 * (loc[0] - 'A') + 2 * (loc[2] - '0') + 1;
     const double lat = -90 + 10 * (loc[1] - 'A') + (loc[3] - '0') + 0.5;
     const double r = M_PI / 180;

@@ -192,7 +192,8 @@ int main(int argc, char** argv) {
     {
       std::ofstream f(dir / "relais.dat", std::ios::binary);
       f << "Locator QTH Call Kanal TX:\r\n";
-      std::string rec = "AA00AA Nirgendwo                     QQ0NIX    XX99   abc FM  QQ1XYZ X01 1";
+      std::string rec =
+          "AA00AA Nirgendwo                     QQ0NIX    XX99   abc FM  QQ1XYZ X01 1";
       rec.resize(73, ' ');
       rec += "\r\n";
       std::string block;

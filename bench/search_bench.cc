@@ -13,9 +13,9 @@
 #include <random>
 #include <string>
 
-#include "tui/state.h"
 #include "console/test_console.h"
 #include "tui/search.h"
+#include "tui/state.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
+#include "terminal/terminal.h"
 #include "tui/config.h"
 #include "tui/main_loop.h"
-#include "terminal/terminal.h"
 
 int main() {
   qth::TerminalConsole console;

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "tui/config.h"
-#include "tui/screen_text.h"
 #include "config_test_support.h"
 #include "test_support.h"
+#include "tui/config.h"
+#include "tui/screen_text.h"
 
 namespace qth::testing {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "tui/config.h"
 #include "test_support.h"
+#include "tui/config.h"
 
 namespace qth::testing {
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tui/config.h"
 #include "config_test_support.h"
 #include "fifo_guard.h"
 #include "test_support.h"
+#include "tui/config.h"
 
 namespace qth::testing {
 namespace {

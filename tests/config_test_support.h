@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tui/state.h"
 #include "test_support.h"
+#include "tui/state.h"
 
 namespace qth::testing {
 

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "tui/coord.h"
 #include "coord_test_support.h"
+#include "tui/coord.h"
 
 namespace qth::testing {
 namespace {

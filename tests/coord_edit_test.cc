@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tui/dispatch.h"
-#include "tui/coord.h"
 #include "coord_test_support.h"
+#include "tui/coord.h"
+#include "tui/dispatch.h"
 
 namespace qth::testing {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "tui/cursor.h"
-#include "tui/coord.h"
 #include "coord_test_support.h"
+#include "tui/coord.h"
+#include "tui/cursor.h"
 #include "tui/geo.h"
 
 namespace qth::testing {

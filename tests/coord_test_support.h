@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "tui/digits.h"
 #include "test_support.h"
+#include "tui/digits.h"
 
 namespace qth::testing {
 

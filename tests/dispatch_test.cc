@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "tui/cursor.h"
 #include "test_support.h"
+#include "tui/cursor.h"
 
 namespace qth::testing {
 namespace {
@@ -16,19 +16,47 @@ struct CstelCase {
 TEST(Cstel, CorrectionTables) {
   const CstelCase cases[] = {
       // After a move to the right.
-      {1, 1, 28, 1, 27}, {1, 4, 28, 1, 27},
-      {2, 1, 46, 1, 47}, {2, 1, 52, 1, 54}, {2, 3, 55, 1, 54}, {2, 1, 49, 1, 49},
-      {2, 2, 46, 1, 47}, {2, 2, 49, 1, 50}, {2, 4, 52, 1, 54}, {2, 4, 55, 1, 54},
-      {3, 1, 60, 1, 61}, {3, 3, 66, 1, 68}, {3, 1, 69, 1, 68}, {3, 1, 63, 1, 63},
-      {3, 2, 60, 1, 61}, {3, 4, 63, 1, 64}, {3, 2, 66, 1, 68}, {3, 4, 69, 1, 68},
+      {1, 1, 28, 1, 27},
+      {1, 4, 28, 1, 27},
+      {2, 1, 46, 1, 47},
+      {2, 1, 52, 1, 54},
+      {2, 3, 55, 1, 54},
+      {2, 1, 49, 1, 49},
+      {2, 2, 46, 1, 47},
+      {2, 2, 49, 1, 50},
+      {2, 4, 52, 1, 54},
+      {2, 4, 55, 1, 54},
+      {3, 1, 60, 1, 61},
+      {3, 3, 66, 1, 68},
+      {3, 1, 69, 1, 68},
+      {3, 1, 63, 1, 63},
+      {3, 2, 60, 1, 61},
+      {3, 4, 63, 1, 64},
+      {3, 2, 66, 1, 68},
+      {3, 4, 69, 1, 68},
       // After a move to the left.
       {1, 2, 21, 2, 22},
-      {2, 1, 42, 2, 43}, {2, 3, 46, 2, 45}, {2, 1, 53, 2, 51}, {2, 1, 49, 2, 49},
-      {2, 2, 42, 2, 43}, {2, 4, 46, 2, 45}, {2, 2, 49, 2, 48}, {2, 4, 53, 2, 51},
-      {3, 1, 57, 2, 58}, {3, 3, 60, 2, 59}, {3, 1, 67, 2, 65}, {3, 3, 63, 2, 63},
-      {3, 2, 57, 2, 58}, {3, 4, 60, 2, 59}, {3, 2, 63, 2, 62}, {3, 4, 67, 2, 65},
+      {2, 1, 42, 2, 43},
+      {2, 3, 46, 2, 45},
+      {2, 1, 53, 2, 51},
+      {2, 1, 49, 2, 49},
+      {2, 2, 42, 2, 43},
+      {2, 4, 46, 2, 45},
+      {2, 2, 49, 2, 48},
+      {2, 4, 53, 2, 51},
+      {3, 1, 57, 2, 58},
+      {3, 3, 60, 2, 59},
+      {3, 1, 67, 2, 65},
+      {3, 3, 63, 2, 63},
+      {3, 2, 57, 2, 58},
+      {3, 4, 60, 2, 59},
+      {3, 2, 63, 2, 62},
+      {3, 4, 67, 2, 65},
       // Valid columns stay.
-      {1, 3, 25, 1, 25}, {2, 2, 54, 1, 54}, {3, 4, 68, 2, 68}, {2, 1, 47, 2, 47},
+      {1, 3, 25, 1, 25},
+      {2, 2, 54, 1, 54},
+      {3, 4, 68, 2, 68},
+      {2, 1, 47, 2, 47},
   };
   for (const auto& c : cases) {
     Program p;
@@ -37,8 +65,8 @@ TEST(Cstel, CorrectionTables) {
     p.app.cy = 11;
     p.app.cx = c.landed;
     cstel(p.app, c.dir);
-    EXPECT_EQ(p.app.cx, c.expected) << "cspa " << c.cspa << " czei " << c.czei << " landed "
-                                    << c.landed << " dir " << c.dir;
+    EXPECT_EQ(p.app.cx, c.expected)
+        << "cspa " << c.cspa << " czei " << c.czei << " landed " << c.landed << " dir " << c.dir;
     EXPECT_EQ(p.cursor_x(), c.expected);
     EXPECT_EQ(p.con.screen().colour(), kWhite);
   }
@@ -46,7 +74,7 @@ TEST(Cstel, CorrectionTables) {
 
 struct NavCase {
   const char* name;
-  int cspa, czei, cloc, cx;       // start; cx 0 means the field's first character
+  int cspa, czei, cloc, cx;        // start; cx 0 means the field's first character
   std::vector<std::uint8_t> keys;  // scan codes
   int e_cspa, e_czei, e_cloc, e_cx, e_cy;
 };
@@ -64,12 +92,42 @@ TEST(Navigation, KeysMoveTheCursorAndRecomputeNothing) {
       {"Right from 59 in decimal latitude", 3, 1, 1, 59, {kRight}, 3, 1, 1, 61, 11},
       {"Ctrl-Right from the latitude column", 3, 3, 2, 64, {kCtrlRight}, 3, 3, 2, 58, 14},
       {"Ctrl-Up on the own decimal row", 2, 1, 1, 47, {kCtrlUp}, 2, 1, 1, 43, 11},
-      {"Ctrl-Up from the foreign locator, then Ctrl-Right", 1, 3, 2, 0, {kCtrlUp, kCtrlRight}, 2, 2, 1, 43, 12},
-      {"Ctrl-Down from the own locator, then Ctrl-Right", 1, 1, 1, 0, {kCtrlDown, kCtrlRight}, 2, 2, 1, 43, 12},
+      {"Ctrl-Up from the foreign locator, then Ctrl-Right",
+       1,
+       3,
+       2,
+       0,
+       {kCtrlUp, kCtrlRight},
+       2,
+       2,
+       1,
+       43,
+       12},
+      {"Ctrl-Down from the own locator, then Ctrl-Right",
+       1,
+       1,
+       1,
+       0,
+       {kCtrlDown, kCtrlRight},
+       2,
+       2,
+       1,
+       43,
+       12},
       {"Ctrl-Down stops at row 4", 2, 4, 2, 0, {kCtrlDown}, 2, 4, 2, 43, 15},
       {"Ctrl-Left stops at the locator column", 1, 3, 2, 25, {kCtrlLeft}, 1, 3, 2, 22, 14},
       {"Ctrl-Left from longitude to the locator", 2, 2, 1, 50, {kCtrlLeft}, 1, 2, 1, 22, 11},
-      {"Ctrl-Right, Right, Ctrl-Down from start-up", 1, 3, 2, 0, {kCtrlRight, kRight, kCtrlDown}, 2, 4, 2, 43, 15},
+      {"Ctrl-Right, Right, Ctrl-Down from start-up",
+       1,
+       3,
+       2,
+       0,
+       {kCtrlRight, kRight, kCtrlDown},
+       2,
+       4,
+       2,
+       43,
+       15},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,8 +209,8 @@ TEST(Ein, OnlySearchAndSettingsKeysWhileASearchRuns) {
     p.con.key(b);
     expect_refused(p, "ordinary key during a search");
   }
-  for (std::uint8_t scan : {kUp, kDown, kLeft, kRight, kCtrlUp, kCtrlDown, kCtrlLeft, kCtrlRight,
-                            kF1, kF2, kF4, kF5}) {
+  for (std::uint8_t scan :
+       {kUp, kDown, kLeft, kRight, kCtrlUp, kCtrlDown, kCtrlLeft, kCtrlRight, kF1, kF2, kF4, kF5}) {
     p.con.ext(scan);
     expect_refused(p, "extended key during a search");
   }

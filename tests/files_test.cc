@@ -1,11 +1,10 @@
 // The buffered raw reader: positions, seeks and reads across buffer edges.
-#include "core/read_file.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
+#include "core/read_file.h"
 #include "fifo_guard.h"
 #include "test_support.h"
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "tui/geo.h"
 #include "core/locator.h"
 #include "test_support.h"
+#include "tui/geo.h"
 
 namespace qth::testing {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "tui/state.h"
-#include "tui/geo.h"
 #include "test_support.h"
+#include "tui/geo.h"
+#include "tui/state.h"
 
 namespace qth::testing {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "tui/dispatch.h"
 #include "tui/geo.h"
-#include "test_support.h"
 
 namespace qth::testing {
 namespace {

@@ -7,9 +7,9 @@
 #include <limits>
 #include <string>
 
-#include "tui/geo.h"
 #include "core/locator.h"
 #include "test_support.h"
+#include "tui/geo.h"
 
 namespace qth::testing {
 namespace {

@@ -24,8 +24,9 @@ std::string keys_of(KeyInput& in) {
   std::string s;
   PcKey k;
   while (in.next(k))
-    s += k.first == kEsc ? "ESC " : k.first != 0 ? std::string(1, static_cast<char>(k.first)) + " "
-                                                 : "[" + std::to_string(k.scan) + "] ";
+    s += k.first == kEsc ? "ESC "
+         : k.first != 0  ? std::string(1, static_cast<char>(k.first)) + " "
+                         : "[" + std::to_string(k.scan) + "] ";
   return s;
 }
 
@@ -37,7 +38,8 @@ TEST(KeyInput, TimeoutFromTheArrivalDecidedByLooking) {
   };
   const std::string up = "[" + std::to_string(kUp) + "] ";
   const Case cases[] = {
-      {"ESC alone once a look at its deadline finds nothing", {{0, "\x1b"}, {24, ""}, {25, ""}},
+      {"ESC alone once a look at its deadline finds nothing",
+       {{0, "\x1b"}, {24, ""}, {25, ""}},
        "ESC "},
       {"a look before the deadline decides nothing", {{0, "\x1b"}, {24, ""}}, ""},
       {"the rest of the sequence within the time", {{0, "\x1b"}, {10, ""}, {20, "[A"}}, up},
@@ -45,12 +47,15 @@ TEST(KeyInput, TimeoutFromTheArrivalDecidedByLooking) {
       // still belongs to the sequence.
       {"a burst cut at a read boundary", {{0, "\x1b[A\x1b["}, {500, "A"}}, up + up},
       {"typed ahead during a wait: ESC, then a letter later",
-       {{0, "\x1b"}, {12, ""}, {25, ""}, {200, "x"}}, "ESC x "},
-      {"ESC ESC arriving together is one unused key", {{0, "\x1b\x1b"}, {30, ""}},
+       {{0, "\x1b"}, {12, ""}, {25, ""}, {200, "x"}},
+       "ESC x "},
+      {"ESC ESC arriving together is one unused key",
+       {{0, "\x1b\x1b"}, {30, ""}},
        "[" + std::to_string(kUnknownScan) + "] "},
       // A sequence broken off by a new ESC: the new one has its own time.
       {"a new sequence is timed from its own start",
-       {{0, "\x1b[1"}, {20, "\x1b"}, {30, ""}, {44, ""}, {45, ""}}, "ESC "},
+       {{0, "\x1b[1"}, {20, "\x1b"}, {30, ""}, {44, ""}, {45, ""}},
+       "ESC "},
   };
   for (const Case& c : cases) {
     KeyInput in;

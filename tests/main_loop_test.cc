@@ -5,9 +5,9 @@
 #include <fstream>
 #include <optional>
 
-#include "tui/cursor.h"
 #include "search_fixture.h"
 #include "test_support.h"
+#include "tui/cursor.h"
 
 namespace qth::testing {
 namespace {

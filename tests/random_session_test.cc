@@ -35,7 +35,8 @@ void expect_no_bad_numbers(const Program& p, std::uint64_t key_no) {
 
 TEST(RandomSession, InvariantsHoldAfterEveryKey) {
   const char* seed_env = std::getenv("QTH_SEED");
-  const unsigned seed = seed_env ? static_cast<unsigned>(std::strtoul(seed_env, nullptr, 10)) : 20261222u;
+  const unsigned seed =
+      seed_env ? static_cast<unsigned>(std::strtoul(seed_env, nullptr, 10)) : 20261222u;
   const std::uint64_t total = 100000;
   SCOPED_TRACE("seed " + std::to_string(seed) + " (replay with QTH_SEED)");
 
@@ -43,10 +44,12 @@ TEST(RandomSession, InvariantsHoldAfterEveryKey) {
   for (const char* f : {"relais.dat", "digi.dat", "kanal.txt"})
     std::filesystem::copy_file(std::string(QTH_SOURCE_DIR) + "/data/" + f, dir.file(f));
 
-  static const std::uint8_t kScans[] = {kF1, kF2, kF3, kF4, kF5, kUp, kDown, kLeft, kRight,
-                                        kPgUp, kPgDn, kCtrlLeft, kCtrlRight, kCtrlUp, kCtrlDown,
-                                        kAltUp, kAltDown, 71, 79, 82, 83, 64, 133};
-  static const char kUseful[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 \r\b";
+  static const std::uint8_t kScans[] = {kF1,        kF2,     kF3,       kF4,    kF5,      kUp,
+                                        kDown,      kLeft,   kRight,    kPgUp,  kPgDn,    kCtrlLeft,
+                                        kCtrlRight, kCtrlUp, kCtrlDown, kAltUp, kAltDown, 71,
+                                        79,         82,      83,        64,     133};
+  static const char kUseful[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 \r\b";
   std::mt19937 rng(seed);
   std::uint64_t consumed = 0;
   auto source = [&](std::uint8_t& first, std::uint8_t& scan) {

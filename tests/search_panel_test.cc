@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tui/search.h"
 #include "search_fixture.h"
+#include "tui/search.h"
 
 namespace qth::testing {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "search_fixture.h"
 #include "tui/geo.h"
 #include "tui/search.h"
-#include "search_fixture.h"
 
 namespace qth::testing {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fifo_guard.h"
-#include "tui/search.h"
 #include "search_fixture.h"
+#include "tui/search.h"
 
 namespace qth::testing {
 namespace {

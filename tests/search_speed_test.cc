@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "tui/geo.h"
 #include "core/distance_table.h"
 #include "core/record_match.h"
+#include "test_support.h"
+#include "tui/geo.h"
 #include "tui/search.h"
 #include "tui/station_file.h"
-#include "test_support.h"
 
 namespace qth::testing {
 namespace {

@@ -1,8 +1,8 @@
 // The fixed screen, the message routines and the start-up.
 #include <gtest/gtest.h>
 
-#include "tui/screen_text.h"
 #include "test_support.h"
+#include "tui/screen_text.h"
 
 namespace qth::testing {
 namespace {
@@ -10,14 +10,23 @@ namespace {
 TEST(StartupScreen, KeyLegendRowsWhole) {
   Program p;
   p.start();
-  EXPECT_EQ(p.row(1), pad("Strg- ↑↓ und Strg- ←→ - Cursor zur entsprechenden Änderung stellen. (Loc./Grd)", 80));
-  EXPECT_EQ(p.row(2), pad("                   ←→ - Cursor einstell. innerhalb von Loc./Grad. (die Stelle)", 80));
+  EXPECT_EQ(
+      p.row(1),
+      pad("Strg- ↑↓ und Strg- ←→ - Cursor zur entsprechenden Änderung stellen. (Loc./Grd)", 80));
+  EXPECT_EQ(
+      p.row(2),
+      pad("                   ←→ - Cursor einstell. innerhalb von Loc./Grad. (die Stelle)", 80));
   EXPECT_EQ(p.row(3), pad("  N/S O/W A-X und 0-9 - Bei Änderung direkt eintippbar.", 80));
-  EXPECT_EQ(p.row(4), pad("      oder mittels ↑↓ - ändern (in normalen Loc.-Schritten, nicht bei Grad)", 80));
-  EXPECT_EQ(p.row(5), pad("              ALT- ↑↓ - Erd-Umfang einstellen: 40029 Km ca. Mitte Breite30°-60°", 80));
+  EXPECT_EQ(p.row(4),
+            pad("      oder mittels ↑↓ - ändern (in normalen Loc.-Schritten, nicht bei Grad)", 80));
+  EXPECT_EQ(
+      p.row(5),
+      pad("              ALT- ↑↓ - Erd-Umfang einstellen: 40029 Km ca. Mitte Breite30°-60°", 80));
   EXPECT_EQ(p.row(6), pad("          BILD↑ BILD↓ - Genauigkeits-Anzeige einstellen", 80));
-  EXPECT_EQ(p.row(7), pad("  F1/F4=Relais F2/F5=Digis - suchen nach Relais oder Digis (F4/F5 Km-Suche)", 80));
-  EXPECT_EQ(p.row(8), pad("  Return=weiter suchen  F3=Suchen beenden   ESC - Programm verlassen!", 80));
+  EXPECT_EQ(p.row(7),
+            pad("  F1/F4=Relais F2/F5=Digis - suchen nach Relais oder Digis (F4/F5 Km-Suche)", 80));
+  EXPECT_EQ(p.row(8),
+            pad("  Return=weiter suchen  F3=Suchen beenden   ESC - Programm verlassen!", 80));
 }
 
 TEST(StartupScreen, KeyLegendColours) {
@@ -35,9 +44,15 @@ TEST(StartupScreen, KeyLegendColours) {
 TEST(StartupScreen, FrameRowsWhole) {
   Program p;
   p.start();
-  const std::string bar = [] { std::string s; for (int i = 0; i < 78; ++i) s += "═"; return s; }();
-  EXPECT_EQ(p.row(9), "╔════════ BERECHNUNG MITTELS LOCATOR ODER KOORDINATEN (hier einstellen) ═══════╗");
-  EXPECT_EQ(p.row(10), "║" + pad("                                         Länge          Breite", 78) + "║");
+  const std::string bar = [] {
+    std::string s;
+    for (int i = 0; i < 78; ++i) s += "═";
+    return s;
+  }();
+  EXPECT_EQ(p.row(9),
+            "╔════════ BERECHNUNG MITTELS LOCATOR ODER KOORDINATEN (hier einstellen) ═══════╗");
+  EXPECT_EQ(p.row(10),
+            "║" + pad("                                         Länge          Breite", 78) + "║");
   EXPECT_EQ(p.row(16), "╠" + bar + "╣");
   EXPECT_EQ(p.row(18), "╚" + bar + "╝");
   EXPECT_EQ(p.colours(9, 1, 10), std::string(9, 'e') + "b");
@@ -78,7 +93,8 @@ TEST(Messages, TextColourEraseWidthAndTiming) {
   const MessageCase cases[] = {
       {Beep, "Falsche Eingabe!", "cccccccccccccccc", 16},
       {Beep1, "Gleiche Locators nicht möglich!!", "cccccccccccccccccccccccccccccccc", 32},
-      {Beep2, "FAST gleiche Gradzahlen nicht möglich!!", "ccccccccccccccccccccccccccccccccccccccc", 39},
+      {Beep2, "FAST gleiche Gradzahlen nicht möglich!!", "ccccccccccccccccccccccccccccccccccccccc",
+       39},
       {Beep3, "Zuerst mit F3 das Suchen verlassen!", "cccccccccccfffccccccccccccccccccccccc", 40},
   };
   for (const auto& c : cases) {

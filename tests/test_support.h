@@ -2,7 +2,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,11 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "console/test_console.h"
+#include "core/cp437.h"
 #include "tui/dispatch.h"
 #include "tui/main_loop.h"
 #include "tui/state.h"
-#include "core/cp437.h"
-#include "console/test_console.h"
 
 namespace qth::testing {
 
@@ -25,7 +24,9 @@ struct Program {
   TestConsole con;
   App app{con};
 
-  explicit Program(std::string dir = "/nonexistent-qthcalc-dir") { app.program_dir = std::move(dir); }
+  explicit Program(std::string dir = "/nonexistent-qthcalc-dir") {
+    app.program_dir = std::move(dir);
+  }
 
   void start() { startup(app); }
 
@@ -47,7 +48,8 @@ struct Program {
   // The colours of row y from column x, n characters, one hex digit each.
   std::string colours(int y, int x = 1, int n = 80) const {
     std::string out;
-    for (int k = 0; k < n && x + k <= 80; ++k) out.push_back("0123456789abcdef"[con.screen().at(x + k, y).colour]);
+    for (int k = 0; k < n && x + k <= 80; ++k)
+      out.push_back("0123456789abcdef"[con.screen().at(x + k, y).colour]);
     return out;
   }
   int cursor_x() const { return con.screen().wherex(); }

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/fuzz_support.h"
 #include "console/key_decoder.h"
+#include "core/fuzz_support.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/fuzz_support.h"
 #include "console/key_input.h"
+#include "core/fuzz_support.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // A look at or after the deadline completes the sequence under way.
       require(!in.deadline() || *in.deadline() > now, "a sequence outlives its deadline");
     }
-    if (in.deadline()) require(*in.deadline() <= now + KeyInput::kEscTimeoutMs, "deadline too late");
+    if (in.deadline())
+      require(*in.deadline() <= now + KeyInput::kEscTimeoutMs, "deadline too late");
     drain(in, keys);
   }
   in.nothing_pending(now + 1000);

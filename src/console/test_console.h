@@ -57,7 +57,10 @@ class TestConsole : public Console {
   const std::vector<unsigned>& waits() const { return waits_; }
   unsigned long long total_wait() const;
   int bells() const { return bells_; }
-  void reset_counters() { waits_.clear(); bells_ = 0; }
+  void reset_counters() {
+    waits_.clear();
+    bells_ = 0;
+  }
 
  protected:
   bool next_key(Key& key, bool wait) override;

@@ -82,8 +82,8 @@ std::string dms_field(long double deg, long double min, long double sec, bool lo
   if (longitude)
     return printed(positive ? "%3.0Lf\xF8%2.0Lf'%2.0Lf''O " : "%3.0Lf\xF8%2.0Lf'%2.0Lf''W ", deg,
                    min, sec);
-  return printed(positive ? "%2.0Lf\xF8%2.0Lf'%2.0Lf''N  " : "%2.0Lf\xF8%2.0Lf'%2.0Lf''S  ", deg, min,
-                 sec);
+  return printed(positive ? "%2.0Lf\xF8%2.0Lf'%2.0Lf''N  " : "%2.0Lf\xF8%2.0Lf'%2.0Lf''S  ", deg,
+                 min, sec);
 }
 
 std::string decimal_field(long double v, bool longitude, bool positive) {

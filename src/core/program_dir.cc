@@ -12,8 +12,7 @@
 
 namespace qth {
 
-std::string data_file(const std::string& program_dir, std::string_view name,
-                      std::string_view ext) {
+std::string data_file(const std::string& program_dir, std::string_view name, std::string_view ext) {
   if (program_dir.empty()) return {};
   return program_dir + "/" + std::string(name) + "." + std::string(ext);
 }

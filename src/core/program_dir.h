@@ -11,8 +11,7 @@ namespace qth {
 
 // Full path of a data file in the program directory, e.g.
 // data_file(dir, "relais", "dat"); empty when the directory is unknown.
-std::string data_file(const std::string& program_dir, std::string_view name,
-                      std::string_view ext);
+std::string data_file(const std::string& program_dir, std::string_view name, std::string_view ext);
 
 // The user a program directory must be safe for: the effective user id and
 // that user's primary group.

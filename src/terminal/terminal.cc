@@ -27,9 +27,9 @@
 #include <exception>
 #include <string>
 
+#include "console/key_input.h"
 #include "core/cp437.h"
 #include "core/printable.h"
-#include "console/key_input.h"
 
 // Last, because its capability macros have common names.
 #include <term.h>

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "tui/config.h"
 #include "core/channel_table.h"
 #include "core/cp437.h"
+#include "tui/config.h"
 #include "tui/screen_text.h"
 #include "tui/search.h"
 #include "tui/station_file.h"
@@ -17,7 +17,6 @@ namespace qth {
 namespace {
 
 constexpr std::size_t kShownSize = kChannelShownSize;
-
 
 // Opens the frame downwards and draws the empty box row 19.
 void open_box(Console& c) {

@@ -32,18 +32,18 @@ inline bool radius_search(std::uint8_t ausw) {
 
 // The states stanz() draws on the station panel (rows 16-20).
 enum Panel : std::uint8_t {
-  kPanelNormal = 1,          // normal entry, no station chosen
-  kPanelClearLine = 2,       // the message line blanked
-  kPanelStation = 3,         // station text and channel box
-  kPanelTextTitle = 4,       // text-search title and column labels
-  kPanelTextBorder = 5,      // plain border after a text search
-  kPanelTextPrompt = 6,      // the search text prompt
-  kPanelTextEnd = 7,         // end of the list in a text search
-  kPanelTextScanning = 8,    // a text search at work
-  kPanelRadiusHit = 9,       // radius title, labels, station text and channel box
-  kPanelRadiusEnd = 10,      // end of a radius search
-  kPanelRadiusScanning = 11, // a radius search at work
-  kPanelRadiusPrompt = 12,   // the radius prompt
+  kPanelNormal = 1,           // normal entry, no station chosen
+  kPanelClearLine = 2,        // the message line blanked
+  kPanelStation = 3,          // station text and channel box
+  kPanelTextTitle = 4,        // text-search title and column labels
+  kPanelTextBorder = 5,       // plain border after a text search
+  kPanelTextPrompt = 6,       // the search text prompt
+  kPanelTextEnd = 7,          // end of the list in a text search
+  kPanelTextScanning = 8,     // a text search at work
+  kPanelRadiusHit = 9,        // radius title, labels, station text and channel box
+  kPanelRadiusEnd = 10,       // end of a radius search
+  kPanelRadiusScanning = 11,  // a radius search at work
+  kPanelRadiusPrompt = 12,    // the radius prompt
 };
 
 }  // namespace qth

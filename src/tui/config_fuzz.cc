@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "console/test_console.h"
+#include "core/fuzz_support.h"
 #include "tui/config.h"
 #include "tui/dispatch.h"
 #include "tui/main_loop.h"
 #include "tui/state.h"
-#include "core/fuzz_support.h"
-#include "console/test_console.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tui/cursor.h"
 #include "tui/codes.h"
-#include "tui/screen_text.h"
 #include "tui/coord.h"
+#include "tui/cursor.h"
 #include "tui/digits.h"
 #include "tui/editing.h"
 #include "tui/geo.h"
+#include "tui/screen_text.h"
 
 namespace qth {
 

@@ -1,9 +1,9 @@
 #include "tui/dispatch.h"
 
-#include "tui/cursor.h"
-#include "tui/screen_text.h"
 #include "tui/coord.h"
+#include "tui/cursor.h"
 #include "tui/geo.h"
+#include "tui/screen_text.h"
 #include "tui/search.h"
 
 namespace qth {
@@ -57,15 +57,24 @@ std::uint8_t navigate(App& a, std::uint8_t scan) {
 
 bool accepted_scan(const App& a, std::uint8_t scan) {
   switch (scan) {
-    case kPgUp: case kPgDn: case kAltUp: case kAltDown:
-      return true;
-    case kF3:
-      return searching(a);
-    case kUp: case kDown: case kCtrlUp: case kCtrlDown: case kCtrlRight: case kCtrlLeft:
-    case kRight: case kF4: case kF5: case kF1: case kF2: case kLeft:
-      return !searching(a);
-    default:
-      return false;
+    case kPgUp:
+    case kPgDn:
+    case kAltUp:
+    case kAltDown: return true;
+    case kF3: return searching(a);
+    case kUp:
+    case kDown:
+    case kCtrlUp:
+    case kCtrlDown:
+    case kCtrlRight:
+    case kCtrlLeft:
+    case kRight:
+    case kF4:
+    case kF5:
+    case kF1:
+    case kF2:
+    case kLeft: return !searching(a);
+    default: return false;
   }
 }
 
@@ -73,20 +82,21 @@ std::uint8_t extended(App& a) {
   const std::uint8_t scan = a.con.getch();
   if (!accepted_scan(a, scan)) return refuse(a);
   switch (scan) {
-    case kF1: case kF2:
-      return text_search_start(a, scan);
+    case kF1:
+    case kF2: return text_search_start(a, scan);
     case kF3:
       if (text_search(a.ausw)) return text_search_end(a);
       if (radius_search(a.ausw)) return radius_search_end(a);
       return kNothing;
-    case kF4: case kF5:
-      return radius_search_start(a, scan);
-    case kPgUp: case kPgDn: case kAltUp: case kAltDown:
-      return settings_key(a, scan);
-    case kUp: case kDown:
-      return locator_step(a, scan);
-    default:
-      return navigate(a, scan);
+    case kF4:
+    case kF5: return radius_search_start(a, scan);
+    case kPgUp:
+    case kPgDn:
+    case kAltUp:
+    case kAltDown: return settings_key(a, scan);
+    case kUp:
+    case kDown: return locator_step(a, scan);
+    default: return navigate(a, scan);
   }
 }
 

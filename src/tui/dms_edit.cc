@@ -1,11 +1,11 @@
 // Overtyping a degrees-minutes-seconds row: one digit or the hemisphere of one
 // coordinate changes, and all four coordinates are rebuilt from their digits.
-#include "tui/cursor.h"
 #include "tui/codes.h"
-#include "tui/screen_text.h"
 #include "tui/coord.h"
+#include "tui/cursor.h"
 #include "tui/digits.h"
 #include "tui/editing.h"
+#include "tui/screen_text.h"
 
 namespace qth {
 

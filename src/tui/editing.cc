@@ -1,7 +1,7 @@
 #include "tui/editing.h"
 
-#include "tui/cursor.h"
 #include "tui/codes.h"
+#include "tui/cursor.h"
 #include "tui/screen_text.h"
 
 namespace qth::coord {

@@ -1,11 +1,11 @@
 // Typing and stepping the characters of a locator in the locator column.
 #include <cstdint>
 
-#include "tui/cursor.h"
-#include "tui/codes.h"
-#include "tui/screen_text.h"
 #include "console/console.h"
+#include "tui/codes.h"
+#include "tui/cursor.h"
 #include "tui/geo.h"
+#include "tui/screen_text.h"
 
 namespace qth {
 

@@ -3,13 +3,13 @@
 #include <cstring>
 #include <string>
 
+#include "core/cp437.h"
+#include "core/great_circle.h"
 #include "tui/config.h"
 #include "tui/cursor.h"
 #include "tui/dispatch.h"
-#include "tui/screen_text.h"
-#include "core/cp437.h"
-#include "core/great_circle.h"
 #include "tui/geo.h"
+#include "tui/screen_text.h"
 #include "tui/search.h"
 #include "tui/station_file.h"
 
@@ -40,8 +40,15 @@ void panel_states(App& a, Variant v) {
   switch (v) {
     case Variant::kStartup: stanz(a, kPanelNormal); break;
     case Variant::kChanged: break;
-    case Variant::kTextStation: stanz(a, kPanelClearLine); stanz(a, kPanelStation); stanz(a, kPanelTextTitle); break;
-    case Variant::kRadiusStation: stanz(a, kPanelClearLine); stanz(a, kPanelRadiusHit); break;
+    case Variant::kTextStation:
+      stanz(a, kPanelClearLine);
+      stanz(a, kPanelStation);
+      stanz(a, kPanelTextTitle);
+      break;
+    case Variant::kRadiusStation:
+      stanz(a, kPanelClearLine);
+      stanz(a, kPanelRadiusHit);
+      break;
   }
 }
 
@@ -122,7 +129,8 @@ bool act(App& a) {
   switch (a.bb) {
     case kEnd: return false;
     case kLocators: locator_recomputation(a, Variant::kChanged); break;
-    case kDecimal: case kDms: coordinate_recomputation(a); break;
+    case kDecimal:
+    case kDms: coordinate_recomputation(a); break;
     case kTextHit: locator_recomputation(a, Variant::kTextStation); break;
     case kRadiusHit: locator_recomputation(a, Variant::kRadiusStation); break;
     default: a.bb = 0; break;

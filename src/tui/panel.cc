@@ -13,7 +13,6 @@ namespace qth {
 
 namespace {
 
-
 void put(Console& c, int x, int y, std::uint8_t colour, std::string_view text) {
   c.gotoxy(x, y);
   c.textcolor(colour);

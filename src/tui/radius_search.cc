@@ -3,16 +3,16 @@
 // ends the search.
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <memory>
+#include <optional>
 
-#include "tui/cursor.h"
-#include "tui/codes.h"
-#include "tui/screen_text.h"
-#include "tui/geo.h"
 #include "core/distance_table.h"
 #include "core/settings.h"
 #include "core/station_scan.h"
+#include "tui/codes.h"
+#include "tui/cursor.h"
+#include "tui/geo.h"
+#include "tui/screen_text.h"
 #include "tui/search.h"
 #include "tui/station_file.h"
 

@@ -75,7 +75,7 @@ void bild2(App& a) {
   Console& c = a.con;
   const std::string h = double_line(78);
   c.textcolor(kYellow);
-  c.cputs("\xC9" + h + "\xBB");  // ╔ ╗
+  c.cputs("\xC9" + h + "\xBB");                                                 // ╔ ╗
   for (int i = 0; i < 6; ++i) c.cputs("\xBA" + std::string(78, ' ') + "\xBA");  // ║
   c.cputs("\xCC" + h + "\xB9");                                                 // ╠ ╣
   c.cputs("\xBA" + std::string(78, ' ') + "\xBA");

@@ -2,12 +2,12 @@
 // (Alt-Up/Alt-Down).
 #include <cstdint>
 
-#include "tui/cursor.h"
-#include "tui/codes.h"
-#include "tui/screen_text.h"
 #include "console/console.h"
 #include "core/settings.h"
+#include "tui/codes.h"
+#include "tui/cursor.h"
 #include "tui/geo.h"
+#include "tui/screen_text.h"
 
 namespace qth {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "console/console.h"
 #include "core/distance_table.h"
 #include "core/read_file.h"
-#include "console/console.h"
 
 namespace qth {
 

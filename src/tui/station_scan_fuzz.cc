@@ -27,13 +27,13 @@
 #include <string_view>
 #include <vector>
 
+#include "console/test_console.h"
+#include "core/fuzz_support.h"
 #include "tui/config.h"
 #include "tui/dispatch.h"
+#include "tui/geo.h"
 #include "tui/main_loop.h"
 #include "tui/state.h"
-#include "core/fuzz_support.h"
-#include "console/test_console.h"
-#include "tui/geo.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <optional>
 #include <string_view>
 
-#include "tui/cursor.h"
-#include "tui/codes.h"
-#include "tui/screen_text.h"
 #include "core/record_match.h"
 #include "core/station_scan.h"
+#include "tui/codes.h"
+#include "tui/cursor.h"
+#include "tui/screen_text.h"
 #include "tui/search.h"
 #include "tui/station_file.h"
 

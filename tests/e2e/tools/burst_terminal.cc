@@ -77,8 +77,7 @@ int main(int argc, char** argv) {
     last_tick = now;
     // After the ESC the output is read at full speed.
     allowance = escaped ? 1e9 : std::min(allowance + dt * rate, rate / 10);
-    if (started && !escaped && input.empty() &&
-        now - last_output > std::chrono::seconds(1)) {
+    if (started && !escaped && input.empty() && now - last_output > std::chrono::seconds(1)) {
       input = "\x1b";
       escaped = true;
     }
