@@ -1,0 +1,67 @@
+#include "import/layout.h"
+
+#include <algorithm>
+
+namespace qth::importer {
+
+std::optional<std::size_t> data_start(std::string_view file) {
+  const std::size_t at = file.find("TX:");
+  if (at == std::string_view::npos) return std::nullopt;
+  // The program tests for the end after each byte from the fourth on.
+  if (at > 0 && at + 3 == file.size()) return std::nullopt;
+  return std::min(at + 5, file.size());
+}
+
+bool is_locator(std::string_view b) {
+  if (b.size() < 6) return false;
+  auto in = [](char c, char first, char last) { return c >= first && c <= last; };
+  return in(b[0], 'A', 'R') && in(b[1], 'A', 'R') && in(b[2], '0', '9') && in(b[3], '0', '9') &&
+         in(b[4], 'A', 'X') && in(b[5], 'A', 'X');
+}
+
+std::string upper_ascii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::optional<std::size_t> find_channel(std::string_view table, std::string_view key) {
+  const auto start = data_start(table);
+  if (!start) return std::nullopt;
+  const std::string needle = upper_ascii(key);
+  for (std::size_t at = *start; at < table.size(); at += kTableBlock) {
+    if (table.size() - at < kTableLineSize) return std::nullopt;
+    if (upper_ascii(table.substr(at, kTableShown)).find(needle) != std::string::npos) return at;
+  }
+  return std::nullopt;
+}
+
+std::size_t line_at(std::string_view file, std::size_t offset) {
+  const std::string_view before = file.substr(0, std::min(offset, file.size()));
+  return 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+}
+
+std::vector<TextLine> split_lines(std::string_view file, std::size_t begin,
+                                  std::size_t first_number) {
+  std::vector<TextLine> lines;
+  std::size_t number = first_number;
+  while (begin < file.size()) {
+    const std::size_t lf = file.find('\n', begin);
+    if (lf == std::string_view::npos) {
+      std::string_view text = file.substr(begin);
+      const bool cr = text.back() == '\r';
+      if (cr) text.remove_suffix(1);
+      lines.push_back({number, begin, text, cr ? LineEnd::kCr : LineEnd::kNone});
+      break;
+    }
+    std::string_view text = file.substr(begin, lf - begin);
+    const bool cr = !text.empty() && text.back() == '\r';
+    if (cr) text.remove_suffix(1);
+    lines.push_back({number++, begin, text, cr ? LineEnd::kCrLf : LineEnd::kLf});
+    begin = lf + 1;
+  }
+  return lines;
+}
+
+}  // namespace qth::importer
