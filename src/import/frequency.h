@@ -1,0 +1,43 @@
+// Frequencies as whole hertz: reading them from CSV and channel table text,
+// writing them in the table's layout, and the channel names derived from
+// them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qth::importer {
+
+using Hz = std::int64_t;
+
+// "145.6000", "145,6", "438.650 MHz": MHz with '.' or ',' as the decimal
+// mark, rounded to the hertz; nullopt unless it is a number above 0 and
+// below 10^6 MHz.
+std::optional<Hz> parse_mhz(std::string_view text);
+
+// An offset in MHz: as parse_mhz, with an optional sign, 0 allowed.
+struct Offset {
+  Hz hz = 0;
+  bool signed_ = false;  // a '+' or '-' was written
+};
+std::optional<Offset> parse_offset_mhz(std::string_view text);
+
+// MHz with four decimals ("145.6000"); with fewer when that does not fit
+// in width characters (an 8-character column holds "1297.500").
+std::string format_mhz(Hz hz, std::size_t width = 20);
+
+// The channel name of an output frequency and its input (none or equal:
+// simplex). On the 12.5 kHz raster the IARU Region 1 designators: outputs
+// 145.000 + n * 0.0125 MHz below 146 MHz are "RV<n>" for repeaters and
+// "V<n>" for simplex, outputs 430.000 + n * 0.0125 MHz below 440 MHz
+// "RU<n>" and "U<n>". Any other output is named by the last five digits
+// of its frequency in kHz, rounded ("144.800" -> "44800", "29.680" ->
+// "29680", "1298.250" -> "98250"): distinct for frequencies less than
+// 100 MHz apart that differ by at least a kHz. The caller reports the
+// names that come out equal for different frequencies.
+std::string channel_designator(Hz output, std::optional<Hz> input);
+
+}  // namespace qth::importer
