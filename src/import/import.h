@@ -1,0 +1,183 @@
+// Importing repeater and digipeater lists from CSV, and checking and
+// repairing the station lists ("relais.dat", "digi.dat") and the channel
+// table ("kanal.txt"). Pure functions on file bytes: the caller reads the
+// files, shows the messages and writes the results.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qth::importer {
+
+// A finding about one line of an input file: its 1-based line number (0
+// for the file as a whole) and a German text in UTF-8 without control
+// characters, quoting file contents only as printable glyphs.
+struct Message {
+  std::size_t line = 0;
+  std::string text;
+  bool operator==(const Message&) const = default;
+};
+// "Zeile 7: text", or the text alone for line 0.
+std::string format_message(const Message& m);
+
+enum class ListKind { kRepeaters, kDigipeaters };  // "relais.dat", "digi.dat"
+
+// What a CSV column holds.
+enum class Field {
+  kIgnore,     // nothing: the column is not used
+  kLocator,    // Maidenhead locator, 4, 6 or more characters
+  kLatitude,   // decimal degrees, north positive
+  kLongitude,  // decimal degrees, east positive
+  kPlace,      // record columns 7-34
+  kCall,       // 36-44
+  kOutput,     // the station's output, the user's receive frequency, MHz
+  kInput,      // the station's input, the user's transmit frequency, MHz
+  kDuplex,     // "+", "-", "split" or "off", with kOffset
+  kOffset,     // MHz; with "split" the input frequency itself
+  kChannel,    // 46-50, the key into the channel table
+  kMode,       // "Mod", 57-59
+  kArt,        // 53-55; without it "RPT" or "DIG" by the list
+  kVerant,     // 61-66
+  kDis,        // 68-70
+  kStatus,     // "S", 72
+};
+// The name --columns takes for a field: "locator", "lat", "lon", "place",
+// "call", "output", "input", "duplex", "offset", "channel", "mode", "art",
+// "verant", "dis", "s", "ignore".
+std::string_view field_name(Field f);
+
+// A user's mapping of a column name (compared as header names are) to a field.
+struct ColumnMapping {
+  std::string column;
+  Field field = Field::kIgnore;
+};
+// Reads "Name=place,Relais=call" as given to --columns. A field may also
+// be given by any header name the import knows for it ("ort", "rx", ...).
+// error is empty on success, else a German text saying what is wrong.
+struct ColumnMappings {
+  std::vector<ColumnMapping> mappings;
+  std::string error;
+};
+ColumnMappings parse_column_mappings(std::string_view text);
+
+struct ImportOptions {
+  ListKind kind = ListKind::kRepeaters;
+  std::vector<ColumnMapping> columns;  // override and extend the known header names
+};
+
+struct ImportCounts {
+  std::size_t rows = 0;               // data rows, blank rows not counted
+  std::size_t records = 0;            // records written
+  std::size_t skipped = 0;            // rows left out
+  std::size_t channels_added = 0;     // lines appended to the channel table
+  std::size_t channels_known = 0;     // channels the table already held with these frequencies
+  std::size_t channel_conflicts = 0;  // rows whose channel shows other frequencies
+};
+
+// How a header column was used.
+struct ColumnUse {
+  std::string name;  // as in the CSV, printable
+  Field field = Field::kIgnore;
+};
+
+struct ImportResult {
+  std::string station_list;       // the complete new "relais.dat" or "digi.dat"
+  std::string channel_table;      // the complete new "kanal.txt"
+  std::vector<Message> messages;  // by CSV line; line 0: about the files as a whole
+  ImportCounts counts;
+  std::vector<ColumnUse> columns;
+  bool latin1 = false;  // the CSV was not UTF-8 and was read as Latin-1
+};
+
+// Turns the bytes of a CSV file into a station list, one record per data
+// row in row order, and adds the channels of its stations to the channel
+// table (the bytes of the existing "kanal.txt"; empty when there is none).
+//
+// The CSV: RFC 4180 (quoted fields may hold separators, line breaks and
+// doubled quotes), CR LF or LF, the first row the header. The separator is
+// the comma or the semicolon, whichever the header row holds more of
+// outside quotes (a first line "sep=;" sets it). Valid UTF-8, with or
+// without BOM, is read as UTF-8, anything else as Latin-1 (Windows-1252).
+//
+// Header names are compared without case, blanks, '-', '_', '.', '/' and
+// a trailing unit in brackets, so "QTH-Locator", "Frequency (MHz)" and
+// "QTH (vollständig)" are known. Where several columns name one field, the
+// user's mapping wins, then the closer name: for the place Ort, QTH,
+// City or Standort before Location before Name, and a place column holding
+// nothing but whole numbers (the memory number of radio programming
+// exports) is passed over; for the output RX, Output or Ausgabe before
+// Frequency. Of equal names the leftmost column counts.
+//
+// Position: the locator when it is usable, else latitude and longitude
+// (decimal degrees, '.' or ',', an optional N/S/E/W/O letter). A locator
+// is upper-cased; of 6 or more characters the first six are used, one of
+// four characters means its square's centre sub-square "LL" (JO61 ->
+// JO61LL), anything else is unusable. A row with no usable position is
+// reported and left out.
+//
+// Frequencies: RX/TX are the user's receive and transmit frequencies, so
+// RX is the station's output. The input comes from the input column, else
+// from Duplex and Offset ("+"/"-": output plus/minus the offset, "split":
+// the offset is the input, "off" or empty: none); without a Duplex column
+// a signed Offset is added to the output and an unsigned one subtracted
+// (repeater inputs lie below their outputs in Region 1). No input means
+// simplex: the channel table gets the output as TX as well.
+//
+// Channel: the channel column, upper-cased and cut to five characters.
+// Without one the name comes from the output frequency: on the 12.5 kHz
+// raster the IARU Region 1 designators, "RV<n>" (repeater) or "V<n>"
+// (simplex) for 145.000 + n * 0.0125 MHz below 146 MHz, "RU<n>" or "U<n>"
+// for 430.000 + n * 0.0125 MHz below 440 MHz; any other output the last
+// five digits of its frequency in kHz (144.800 -> "44800"), and two
+// frequencies of one list that come out alike are reported. A channel
+// the table already holds with the same frequencies is not added again;
+// one it holds with other frequencies, or that an earlier line would
+// answer in the program's lookup, is reported and the table is left as it
+// is. New lines are appended in the order of first use, a line moved
+// before a new line that would otherwise shadow it.
+//
+// Texts go to CP437, umlauts and ß exactly, other letters CP437 lacks
+// transliterated (ł -> l, Š -> S), control characters as blanks, '?' for
+// the rest, and are cut or padded to their columns; "Art" is "RPT" or
+// "DIG" unless a column gives it. Output depends only on the inputs, and
+// importing again onto the channel table this wrote leaves it unchanged.
+ImportResult import_csv(std::string_view csv, const ImportOptions& options,
+                        std::string_view channel_table);
+
+// The faults of a file, in file order; ok() when it works in every search.
+struct CheckResult {
+  std::vector<Message> faults;
+  bool ok() const { return faults.empty(); }
+};
+
+// Checks a station list as the searches read it: the "TX:" header, every
+// line 73 characters and CR LF (a last line may lack its CR LF), an
+// upper-case locator in the first six bytes, no UTF-8 sequence in the
+// text, and, given the channel table, that every channel (bytes 46-50)
+// finds its line by the program's lookup, a blank one included.
+CheckResult check_station_list(std::string_view list,
+                               std::optional<std::string_view> channel_table);
+
+// Checks a channel table: the "TX:" header, every line 49 characters and
+// CR LF (a last line may lack its CR LF), no UTF-8 sequence, and no line
+// whose name an earlier line answers in the lookup.
+CheckResult check_channel_table(std::string_view table);
+
+// A corrected copy of a file and what was changed, by line of the input.
+struct FixResult {
+  std::string bytes;
+  std::vector<Message> changes;
+};
+
+// Repairs what can be repaired without guessing: the header gets its
+// "TX:" and CR LF, line ends become CR LF, UTF-8 sequences become CP437
+// where CP437 has the character, blank lines go, lines are padded or cut
+// to their length, and a lower-case locator is upper-cased. Lines without
+// a fault are kept byte for byte.
+FixResult fix_station_list(std::string_view list);
+FixResult fix_channel_table(std::string_view table);
+
+}  // namespace qth::importer
