@@ -1,0 +1,333 @@
+// Checking and repairing the station lists and the channel table, line by
+// line as a person edits them, by the rules the program reads them with.
+#include <cstdio>
+
+#include "import/frequency.h"
+#include "import/import.h"
+#include "import/layout.h"
+#include "import/text.h"
+
+namespace qth::importer {
+
+namespace {
+
+enum class Kind { kStations, kTable };
+
+std::size_t width_of(Kind k) { return k == Kind::kStations ? kRecordSize : kTableLineSize; }
+
+std::string number(std::size_t n) { return std::to_string(n); }
+
+std::string_view trim_right(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+bool is_blank_line(std::string_view s) {
+  return s.find_first_not_of(" \t\r\x1a") == std::string_view::npos;
+}
+
+// Where "TX:" stands and where the lines after the header begin.
+struct Header {
+  bool found = false;
+  std::size_t tx_at = 0;
+  std::size_t line = 1;        // the line holding "TX:"
+  bool refused = false;        // the program refuses the file
+  bool crlf = false;           // "TX:" is followed by CR LF
+  std::size_t data_begin = 0;  // the line after the header line
+};
+
+Header read_header(std::string_view file) {
+  Header h;
+  h.tx_at = file.find("TX:");
+  h.found = h.tx_at != std::string_view::npos;
+  if (!h.found) return h;
+  h.line = line_at(file, h.tx_at);
+  h.refused = !data_start(file);
+  h.crlf = file.substr(h.tx_at + 3, 2) == "\r\n";
+  const std::size_t lf = file.find('\n', h.tx_at + 3);
+  h.data_begin = lf == std::string_view::npos ? file.size() : lf + 1;
+  return h;
+}
+
+// Blank lines at the end that together are shorter than one line: the
+// program reads them as the end of the file. Returns how many lines count.
+std::size_t counted_lines(const std::vector<TextLine>& lines, std::string_view file,
+                          std::size_t width) {
+  std::size_t n = lines.size();
+  while (n > 0 && is_blank_line(lines[n - 1].text)) --n;
+  if (n == lines.size() || file.size() - lines[n].begin < width) return n;
+  return lines.size();
+}
+
+// Whether a line's length and end are as the program needs them.
+void check_shape(const TextLine& l, Kind kind, std::vector<Message>& faults) {
+  const std::size_t width = width_of(kind);
+  const std::size_t size = l.text.size();
+  auto fault = [&](std::string t) { faults.push_back({l.number, std::move(t)}); };
+  const std::string length =
+      "Die Zeile hat " + number(size) + " Zeichen, " + number(width) + " erwartet (ohne CR LF)";
+  switch (l.end) {
+    case LineEnd::kCrLf:
+      if (size == 0)
+        fault("Leere Zeile – jede Zeile braucht " + number(width) + " Zeichen");
+      else if (size != width)
+        fault(length);
+      break;
+    case LineEnd::kLf:
+      if (size != width) fault(size == 0 ? "Leere Zeile" : length);
+      fault("Zeilenende LF ohne CR");
+      break;
+    case LineEnd::kCr:
+      // A table reads a last line of 49 characters and one more byte.
+      if (kind == Kind::kTable && size == width) break;
+      if (size != width) fault(length);
+      fault("Die letzte Zeile endet mit CR ohne LF");
+      break;
+    case LineEnd::kNone:
+      if (size == width || l.text == "\x1a") break;
+      fault(size < width ? "Die letzte Zeile ohne Zeilenende hat nur " + number(size) +
+                               " Zeichen, " + number(width) + " erwartet – sie wird nicht gelesen"
+                         : length);
+      break;
+  }
+}
+
+bool converts(char32_t c) {
+  const auto m = cp437_of(c);
+  return m && !m->empty();
+}
+
+void check_utf8(const TextLine& l, std::vector<Message>& faults) {
+  std::size_t count = 0, first_at = 0, first_len = 0;
+  for (std::size_t i = 0; i < l.text.size(); ++i) {
+    std::size_t len = 0;
+    const auto c = utf8_sequence(l.text, i, len);
+    if (!c || !converts(*c)) continue;
+    if (count++ == 0) {
+      first_at = i;
+      first_len = len;
+    }
+    i += len - 1;
+  }
+  if (count == 0) return;
+  const std::string_view seq = l.text.substr(first_at, first_len);
+  std::string hex;
+  for (char b : seq) {
+    char buf[4];
+    std::snprintf(buf, sizeof buf, "%s%02X", hex.empty() ? "" : " ", static_cast<unsigned char>(b));
+    hex += buf;
+  }
+  std::string text = "UTF-8-Zeichen " + quoted(seq) + " (" + hex + ") in Spalte " +
+                     number(first_at + 1) + " erscheint als " + quoted_cp437(seq);
+  if (count > 1) text += ", dazu " + number(count - 1) + " weitere in der Zeile";
+  faults.push_back({l.number, text});
+}
+
+void check_record(const TextLine& l, std::optional<std::string_view> table,
+                  std::vector<Message>& faults) {
+  const std::string rec = fit(l.text, kRecordSize);
+  auto fault = [&](std::string t) { faults.push_back({l.number, std::move(t)}); };
+  if (!is_locator(rec))
+    fault("Kein Locator in Großbuchstaben am Zeilenanfang (" + quoted_cp437(rec.substr(0, 6)) +
+          ") – die Umkreissuche übergeht die Zeile");
+  if (!table) return;
+  const std::string key = rec.substr(kChannelAt, kChannelSize);
+  const auto hit = find_channel(*table, key);
+  if (key.find_first_not_of(' ') == std::string::npos)
+    fault(hit ? "Kein Kanal eingetragen – die Anzeige zeigt die Frequenzen aus kanal.txt Zeile " +
+                    number(line_at(*table, *hit))
+              : "Kein Kanal eingetragen");
+  else if (!hit)
+    fault("Kanal " + quoted_cp437(trim_right(key)) +
+          " steht nicht in kanal.txt – die Anzeige meldet „Es war keine Frequenz-Angabe für den "
+          "Kanal zu finden!“");
+}
+
+// A line's UTF-8 sequences as CP437, where CP437 has the character.
+std::string convert_utf8(std::string_view text, std::size_t& converted) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t len = 0;
+    if (const auto c = utf8_sequence(text, i, len); c && converts(*c)) {
+      out += *cp437_of(*c);
+      i += len - 1;
+      ++converted;
+      continue;
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+bool looks_like_data(std::string_view line, Kind kind) {
+  if (kind == Kind::kStations) return is_locator(upper_ascii(line.substr(0, 6)));
+  return line.size() > 18 && parse_mhz(line.substr(18, 20)).has_value();
+}
+
+FixResult fix(std::string_view file, Kind kind) {
+  FixResult r;
+  auto change = [&](std::size_t line, std::string t) { r.changes.push_back({line, std::move(t)}); };
+  const std::size_t width = width_of(kind);
+  const std::string_view title = kind == Kind::kStations ? kStationTitle : kTableTitle;
+  const Header h = read_header(file);
+  std::vector<TextLine> lines;
+  if (h.found) {
+    r.bytes = std::string(file.substr(0, h.tx_at + 3)) + "\r\n";
+    const std::string_view rest = file.substr(h.tx_at + 3, h.data_begin - h.tx_at - 3);
+    if (rest.empty())
+      change(h.line, "Zeilenende nach „TX:“ angefügt");
+    else if (rest == "\n")
+      change(h.line, "CR nach „TX:“ ergänzt");
+    else if (rest != "\r\n")
+      change(h.line, "Text nach „TX:“ entfernt: " +
+                         quoted_cp437(rest.substr(0, rest.find_first_of("\r\n"))));
+    lines = split_lines(file, h.data_begin, h.line + 1);
+  } else {
+    lines = split_lines(file, 0, 1);
+    std::size_t first = 0;
+    while (first < lines.size() && !looks_like_data(lines[first].text, kind)) ++first;
+    if (first == 0 || first == lines.size()) {
+      r.bytes = title;
+      change(1, "Kopfzeile mit „TX:“ eingefügt");
+    } else {
+      for (std::size_t i = 0; i + 1 < first; ++i)
+        r.bytes += file.substr(lines[i].begin, lines[i + 1].begin - lines[i].begin);
+      const std::string_view last = lines[first - 1].text;
+      r.bytes += std::string(last) + (last.empty() || last.back() == ' ' ? "" : " ") + "TX:\r\n";
+      change(lines[first - 1].number, "„TX:“ an die Kopfzeile angehängt");
+      lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(first));
+    }
+  }
+
+  const std::size_t counted = counted_lines(lines, file, width);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const TextLine& l = lines[i];
+    const std::string_view original =
+        file.substr(l.begin, (i + 1 < lines.size() ? lines[i + 1].begin : file.size()) - l.begin);
+    if (i >= counted || (l.end == LineEnd::kNone && l.text == "\x1a")) {
+      r.bytes += original;
+      continue;
+    }
+    std::vector<std::string> what;
+    std::size_t converted = 0, before = 0;
+    std::string text(l.text);
+    // A converted byte can complete a sequence with the byte before it.
+    do {
+      before = converted;
+      text = convert_utf8(text, converted);
+    } while (converted != before);
+    if (converted > 0) what.push_back(number(converted) + " UTF-8-Zeichen in CP437 umgewandelt");
+    if (kind == Kind::kStations && !is_locator(text) &&
+        is_locator(upper_ascii(text.substr(0, 6)))) {
+      text = upper_ascii(text.substr(0, 6)) + text.substr(6);
+      what.push_back("Locator in Großbuchstaben");
+    }
+    if (text.size() < width) {
+      what.push_back("mit Leerzeichen von " + number(text.size()) + " auf " + number(width) +
+                     " Zeichen aufgefüllt");
+    } else if (text.size() > width) {
+      what.push_back("auf " + number(width) + " Zeichen gekürzt, entfernt: " +
+                     quoted_cp437(std::string_view(text).substr(width)));
+    }
+    text = fit(text, width);
+    const bool end_fine = l.end == LineEnd::kCrLf || l.end == LineEnd::kNone ||
+                          (kind == Kind::kTable && l.end == LineEnd::kCr);
+    if (what.empty() && end_fine) {
+      r.bytes += original;
+      continue;
+    }
+    if (is_blank_line(text)) {
+      change(l.number, "Leere Zeile entfernt");
+      continue;
+    }
+    if (l.end == LineEnd::kLf) what.push_back("CR vor LF ergänzt");
+    if (l.end == LineEnd::kCr) what.push_back("LF nach CR ergänzt");
+    if (l.end == LineEnd::kNone) what.push_back("Zeilenende CR LF angefügt");
+    r.bytes += text + "\r\n";
+    std::string joined;
+    for (const std::string& w : what) joined += (joined.empty() ? "" : "; ") + w;
+    change(l.number, joined);
+  }
+  return r;
+}
+
+// The header faults; false when no line can be read at all.
+bool check_header(const Header& h, Kind kind, std::vector<Message>& faults) {
+  const std::string consequence = kind == Kind::kStations
+                                      ? "das Programm meldet „Es sind keine Daten gespeichert !“"
+                                      : "das Programm findet keinen Kanal";
+  if (!h.found) {
+    faults.push_back({1, "Kein Kopf mit „TX:“ – " + consequence});
+    return false;
+  }
+  if (h.refused)
+    faults.push_back({h.line, "„TX:“ steht am Dateiende – " + consequence});
+  else if (!h.crlf)
+    faults.push_back({h.line,
+                      "Nach „TX:“ folgt nicht CR LF – die Zeilen danach werden "
+                      "verschoben gelesen"});
+  return true;
+}
+
+}  // namespace
+
+CheckResult check_station_list(std::string_view list,
+                               std::optional<std::string_view> channel_table) {
+  CheckResult r;
+  const Header h = read_header(list);
+  if (!check_header(h, Kind::kStations, r.faults)) return r;
+  if (channel_table && !data_start(*channel_table)) {
+    r.faults.push_back({0,
+                        "kanal.txt hat keinen lesbaren Kopf mit „TX:“ – keine Station zeigt "
+                        "eine Frequenz"});
+    channel_table.reset();
+  }
+  const auto lines = split_lines(list, h.data_begin, h.line + 1);
+  const std::size_t counted = counted_lines(lines, list, kRecordSize);
+  for (std::size_t i = 0; i < counted; ++i) {
+    const TextLine& l = lines[i];
+    check_shape(l, Kind::kStations, r.faults);
+    if (l.text.empty() || (l.end == LineEnd::kNone && l.text == "\x1a")) continue;
+    check_utf8(l, r.faults);
+    check_record(l, channel_table, r.faults);
+  }
+  return r;
+}
+
+CheckResult check_channel_table(std::string_view table) {
+  CheckResult r;
+  const Header h = read_header(table);
+  if (!check_header(h, Kind::kTable, r.faults)) return r;
+  bool aligned = !h.refused && h.crlf;
+  const auto lines = split_lines(table, h.data_begin, h.line + 1);
+  const std::size_t counted = counted_lines(lines, table, kTableLineSize);
+  for (std::size_t i = 0; i < counted; ++i) {
+    const TextLine& l = lines[i];
+    const std::size_t before = r.faults.size();
+    check_shape(l, Kind::kTable, r.faults);
+    if (r.faults.size() != before) aligned = false;
+    check_utf8(l, r.faults);
+    // Once a line is off its block, the lookup of every later one is too.
+    if (!aligned || l.text.substr(0, kChannelSize).find_first_not_of(' ') == std::string::npos)
+      continue;
+    const std::string key = fit(l.text, kChannelSize);
+    const auto hit = find_channel(table, key);
+    if (!hit || *hit >= l.begin) continue;
+    const std::string_view other = table.substr(*hit, kTableLineSize);
+    const std::string where = "Zeile " + number(line_at(table, *hit));
+    if (upper_ascii(other.substr(0, 18)) == upper_ascii(fit(l.text, 18)))
+      r.faults.push_back({l.number, "Kanal " + quoted_cp437(trim_right(key)) + " steht schon in " +
+                                        where + " – diese Zeile wird nie angezeigt"});
+    else
+      r.faults.push_back({l.number, "Kanal " + quoted_cp437(trim_right(key)) + " wird von " +
+                                        where + " (" +
+                                        quoted_cp437(trim_right(other.substr(0, 18))) +
+                                        ") verdeckt – diese Zeile wird nie angezeigt"});
+  }
+  return r;
+}
+
+FixResult fix_station_list(std::string_view list) { return fix(list, Kind::kStations); }
+FixResult fix_channel_table(std::string_view table) { return fix(table, Kind::kTable); }
+
+}  // namespace qth::importer
