@@ -1,0 +1,494 @@
+// The CSV import: records and channel table lines byte for byte from CSV
+// fixtures, the channel names, the channel table updates and their
+// conflicts, the column names, and the text conversion to CP437.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/cp437.h"
+#include "import/import.h"
+#include "import/layout.h"
+#include "import/text.h"
+
+namespace qth::importer {
+namespace {
+
+// A record with its fields written at their offsets (texts in UTF-8).
+std::string rec(std::string_view loc, std::string_view place, std::string_view call,
+                std::string_view channel, std::string_view art = "RPT", std::string_view mod = "") {
+  std::string r(73, ' ');
+  auto put = [&](std::size_t at, std::string_view utf8, std::size_t width) {
+    const std::string b = cp437(utf8);
+    EXPECT_LE(b.size(), width) << utf8;
+    r.replace(at, b.size(), b);
+  };
+  put(0, loc, 6);
+  put(7, place, 28);
+  put(36, call, 9);
+  put(46, channel, 5);
+  put(53, art, 3);
+  put(57, mod, 3);
+  return r + "\r\n";
+}
+
+// A channel table line: name (18), RX (20), TX (8), three blanks, CR LF.
+std::string kline(std::string_view name, std::string_view rx, std::string_view tx) {
+  std::string l(49, ' ');
+  l.replace(0, name.size(), name);
+  l.replace(18, rx.size(), rx);
+  l.replace(38, tx.size(), tx);
+  return l + "\r\n";
+}
+
+const std::string kTitle(kTableTitle);
+const std::string kNewTable = "Kanaltabelle\r\n" + kTitle;
+const std::string kExisting = "Kanaltabelle: eigene\r\n" + kTitle +
+                              kline("RV48", "145.6000", "145.0000") +
+                              kline("RU692", "438.6500", "431.0500");
+
+// The records after the header.
+std::string records_of(const ImportResult& r) {
+  const auto start = data_start(r.station_list);
+  return start ? r.station_list.substr(*start) : "(no header)";
+}
+
+std::vector<std::size_t> lines_of(const std::vector<Message>& messages) {
+  std::vector<std::size_t> lines;
+  for (const Message& m : messages) lines.push_back(m.line);
+  return lines;
+}
+
+std::string all_text(const std::vector<Message>& messages) {
+  std::string s;
+  for (const Message& m : messages) s += format_message(m) + "\n";
+  return s;
+}
+
+struct CsvCase {
+  const char* name;
+  std::string csv;
+  std::vector<ColumnMapping> columns;
+  std::string existing;  // kanal.txt before
+  std::string records;   // expected, after the header
+  std::string table;     // expected kanal.txt
+  std::vector<std::size_t> message_lines;
+};
+
+const std::vector<CsvCase>& csv_cases() {
+  static const std::vector<CsvCase> cases = {
+      {"commas with a quoted comma and doubled quotes",
+       "Call,QTH,Locator,RX,TX,Mode\r\n"
+       "QQ0ABC,\"Riesa, \"\"Wasserturm\"\"\",JO61PH,145.6000,145.0000,FM\r\n",
+       {},
+       "",
+       rec("JO61PH", "Riesa, \"Wasserturm\"", "QQ0ABC", "RV48", "RPT", "FM"),
+       kNewTable + kline("RV48", "145.6000", "145.0000"),
+       {}},
+      {"semicolons, decimal commas, lat/lon, a line break inside quotes",
+       "Rufzeichen;Ort;Breite;Länge;Ausgabe;Eingabe;Betriebsart\n"
+       "QQ0DRS;\"Dresden;\r\nFernsehturm\";51,036;13,839;438,6500;431,0500;C4FM\n"
+       "QQ0BZN;Bautzen;51.181 N;14.424 O;145,625;145,025;FM\n",
+       {},
+       "",
+       rec("JO61WA", "Dresden; Fernsehturm", "QQ0DRS", "RU692", "RPT", "C4F") +
+           rec("JO71FE", "Bautzen", "QQ0BZN", "RV50", "RPT", "FM"),
+       kNewTable + kline("RU692", "438.6500", "431.0500") + kline("RV50", "145.6250", "145.0250"),
+       {}},
+      {"Latin-1 with umlauts and a Windows dash",
+       "Call;Ort;Locator;Frequenz\n"
+       "QQ0GRH;Gro\xDF"
+       "enhain M\xFChle \x96 \xC4\xD6\xDC\xE4\xF6;JO61SG;145.7000\n",
+       {},
+       "",
+       rec("JO61SG", "Großenhain Mühle - ÄÖÜäö", "QQ0GRH", "V56"),
+       kNewTable + kline("V56", "145.7000", "145.7000"),
+       {}},
+      {"UTF-8 with BOM, a lower-case locator and letters CP437 lacks",
+       "\xEF\xBB\xBFLocator,Name,Callsign,Output\n"
+       "jo61qm,Łeba Šumava é ß,QQ0ABC,438.6500\n",
+       {},
+       "",
+       rec("JO61QM", "Leba Sumava é ß", "QQ0ABC", "U692"),
+       kNewTable + kline("U692", "438.6500", "438.6500"),
+       {}},
+      {"rows without a usable position are reported and left out",
+       "Call,Locator,Lat,Lon,RX,TX\n"
+       "QQ0A,JO61,,,145.6000,145.0000\n"
+       "QQ0B,,,,145.6000,145.0000\n"
+       "QQ0C,XX99,,,145.6000,145.0000\n"
+       "QQ0D,,91.5,13.2,145.6000,145.0000\n"
+       "QQ0E,JO61Q,51.1,13.7,145.6000,145.0000\n"
+       ",,,,,\n"
+       "QQ0F,,51.1,abc,145.6000,145.0000\n",
+       {},
+       "",
+       rec("JO61LL", "", "QQ0A", "RV48") + rec("JO61UC", "", "QQ0E", "RV48"),
+       kNewTable + kline("RV48", "145.6000", "145.0000"),
+       {3, 4, 5, 6, 8}},
+      {"radio programming export: Duplex and Offset, memory numbers, user columns",
+       "Location,Name,Frequency,Duplex,Offset,Tone,Mode,Comment\r\n"
+       "0,Meissen,145.650000,-,0.600000,Tone,FM,JO61RD\r\n"
+       "1,Bautzen,438.700000,-,7.600000,,FM,JO71CE\r\n"
+       "2,Anruf,145.500000,,0.600000,,FM,JO61QM\r\n"
+       "3,Split,430.675000,split,431.275000,,FM,JO61QM\r\n"
+       "4,Oben,29.680000,+,0.100000,,FM,JO61QM\r\n",
+       {{"Comment", Field::kLocator}},
+       "",
+       rec("JO61RD", "Meissen", "", "RV52", "RPT", "FM") +
+           rec("JO71CE", "Bautzen", "", "RU696", "RPT", "FM") +
+           rec("JO61QM", "Anruf", "", "V40", "RPT", "FM") +
+           rec("JO61QM", "Split", "", "RU54", "RPT", "FM") +
+           rec("JO61QM", "Oben", "", "29680", "RPT", "FM"),
+       kNewTable + kline("RV52", "145.6500", "145.0500") + kline("RU696", "438.7000", "431.1000") +
+           kline("V40", "145.5000", "145.5000") + kline("RU54", "430.6750", "431.2750") +
+           kline("29680", "29.6800", "29.7800"),
+       {}},
+      {"an unsigned offset without Duplex lies below the output, a signed one is added",
+       "Call,Locator,RX,Ablage\n"
+       "QQ0A,JO61QM,145.7250,0.6\n"
+       "QQ0B,JO61QM,1298.2500,-28\n",
+       {},
+       "",
+       rec("JO61QM", "", "QQ0A", "RV58") + rec("JO61QM", "", "QQ0B", "98250"),
+       kNewTable + kline("RV58", "145.7250", "145.1250") + kline("98250", "1298.2500", "1270.250"),
+       {}},
+      {"the existing table: known channel kept, a clash reported, a new one appended",
+       "Call;Locator;Kanal;RX;TX\n"
+       "QQ0A;JO61QM;;145.6000;145.0000\n"
+       "QQ0B;JO61QM;ru692;438.6500;430.6500\n"
+       "QQ0C;JO61QM;;145.6500;145.0500\n"
+       "QQ0D;JO61QM;RV48;;\n",
+       {},
+       kExisting,
+       rec("JO61QM", "", "QQ0A", "RV48") + rec("JO61QM", "", "QQ0B", "RU692") +
+           rec("JO61QM", "", "QQ0C", "RV52") + rec("JO61QM", "", "QQ0D", "RV48"),
+       kExisting + kline("RV52", "145.6500", "145.0500"),
+       {3}},
+  };
+  return cases;
+}
+
+TEST(CsvImport, FixturesGiveTheirRecordsAndTableLinesByteForByte) {
+  for (const CsvCase& c : csv_cases()) {
+    SCOPED_TRACE(c.name);
+    ImportOptions options;
+    options.columns = c.columns;
+    const ImportResult r = import_csv(c.csv, options, c.existing);
+    EXPECT_EQ(records_of(r), c.records);
+    EXPECT_EQ(r.channel_table, c.table);
+    EXPECT_EQ(lines_of(r.messages), c.message_lines) << all_text(r.messages);
+  }
+}
+
+TEST(CsvImport, ImportingAgainChangesNothing) {
+  for (const CsvCase& c : csv_cases()) {
+    SCOPED_TRACE(c.name);
+    ImportOptions options;
+    options.columns = c.columns;
+    const ImportResult first = import_csv(c.csv, options, c.existing);
+    const ImportResult again = import_csv(c.csv, options, c.existing);
+    EXPECT_EQ(again.station_list, first.station_list);
+    EXPECT_EQ(again.channel_table, first.channel_table);
+    EXPECT_EQ(again.messages, first.messages);
+    const ImportResult on_top = import_csv(c.csv, options, first.channel_table);
+    EXPECT_EQ(on_top.channel_table, first.channel_table);
+    EXPECT_EQ(on_top.station_list, first.station_list);
+    EXPECT_EQ(on_top.counts.channels_added, 0u);
+  }
+}
+
+TEST(CsvImport, TheListStartsWithItsHeaderAndCountsItsRows) {
+  ImportOptions digi;
+  digi.kind = ListKind::kDigipeaters;
+  const ImportResult r =
+      import_csv("Call,Locator,RX\nQX0A-1,JO61QM,144.8000\nQX0B-1,,144.8000\n\n,,\n", digi, "");
+  EXPECT_EQ(r.station_list.substr(0, r.station_list.find("\r\n") + 2),
+            cp437("Digipeaterliste: aus CSV übernommen\r\n"));
+  EXPECT_EQ(records_of(r), rec("JO61QM", "", "QX0A-1", "44800", "DIG"));
+  EXPECT_EQ(r.counts.rows, 2u);
+  EXPECT_EQ(r.counts.records, 1u);
+  EXPECT_EQ(r.counts.skipped, 1u);
+  EXPECT_EQ(r.counts.channels_added, 1u);
+  EXPECT_FALSE(r.latin1);
+}
+
+TEST(CsvImport, ReportsWhatItCannotUse) {
+  const struct {
+    const char* name;
+    std::string csv;
+    std::size_t line;
+    std::string text;  // part of the message
+  } cases[] = {
+      {"no position column", "Call,Ort\nQQ0A,Riesa\n", 1, "Keine Spalte für Locator"},
+      {"an unreadable output", "Call,Locator,RX\nQQ0A,JO61QM,145.6.0\n", 2, "„145.6.0“ unlesbar"},
+      {"an unknown duplex", "Locator,Frequency,Duplex,Offset\nJO61QM,145.6,x,0.6\n", 2,
+       "Duplex-Angabe „x“ unbekannt"},
+      {"neither channel nor frequency", "Call,Locator\nQQ0A,JO61QM\n", 2,
+       "weder Kanal noch Ausgabefrequenz"},
+      {"a channel cut to five characters", "Locator,Kanal,RX\nJO61QM,RV48XY,145.6\n", 2,
+       "„RV48XY“ auf 5 Zeichen gekürzt"},
+      {"a quote that never closes", "Call,Locator\nQQ0A,JO61QM\nQQ0B,\"JO61\nQQ0C,JO61QM\n", 3,
+       "Anführungszeichen"},
+      {"a mapped column missing in the header", "Call,Locator\nQQ0A,JO61QM\n", 1,
+       "„Relais“ aus der Spaltenzuordnung fehlt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportOptions options;
+    if (std::string_view(c.name).starts_with("a mapped"))
+      options.columns = {{"Relais", Field::kCall}};
+    const ImportResult r = import_csv(c.csv, options, "");
+    bool found = false;
+    for (const Message& m : r.messages)
+      found = found || (m.line == c.line && m.text.find(c.text) != std::string::npos);
+    EXPECT_TRUE(found) << all_text(r.messages);
+  }
+}
+
+// libcsv keeps a field open past its closing quote until the next byte:
+// only a quote still open at the end counts.
+TEST(CsvImport, AQuotedLastFieldWithoutLineEndIsComplete) {
+  const ImportResult r = import_csv("Call,Locator,RX\nQQ0A,\"JO61QM\",\"145.6\"", {}, "");
+  EXPECT_EQ(records_of(r), rec("JO61QM", "", "QQ0A", "V48"));
+  EXPECT_TRUE(r.messages.empty()) << all_text(r.messages);
+}
+
+TEST(CsvImport, ControlBytesInFieldsBecomeBlanks) {
+  const ImportResult r = import_csv(
+      "Call,Locator,Ort\nQQ\x01"
+      "0A,JO61QM,\"a\tb\x1b[31mc\x7f\"\n",
+      {}, "");
+  EXPECT_EQ(records_of(r), rec("JO61QM", "a b [31mc", "QQ 0A", ""));
+}
+
+TEST(CsvImport, ChannelNamesFollowTheIaruDesignatorsElseTheKilohertz) {
+  const struct {
+    const char* rx;
+    const char* tx;
+    const char* name;
+    const char* table_tx;  // as the table line holds it
+  } cases[] = {
+      {"145.6000", "145.0000", "RV48", "145.0000"},
+      {"145.7250", "145.1250", "RV58", "145.1250"},
+      {"145.0000", "144.4000", "RV0", "144.4000"},
+      {"145.9875", "145.3875", "RV79", "145.3875"},
+      {"145.5000", "", "V40", "145.5000"},
+      {"145.5000", "145.5000", "V40", "145.5000"},
+      {"438.6500", "431.0500", "RU692", "431.0500"},
+      {"430.0000", "", "U0", "430.0000"},
+      {"439.9875", "432.3875", "RU799", "432.3875"},
+      {"433.5000", "", "U280", "433.5000"},
+      {"144.8000", "", "44800", "144.8000"},
+      {"146.0000", "", "46000", "146.0000"},
+      {"440.0000", "", "40000", "440.0000"},
+      {"145.60625", "", "45606", "145.6063"},
+      {"29.6800", "29.5800", "29680", "29.5800"},
+      {"1.8400", "", "01840", "1.8400"},
+      {"1298.2500", "1270.2500", "98250", "1270.250"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rx + std::string("/") + c.tx);
+    const ImportResult r = import_csv(
+        "Locator,RX,TX\nJO61QM," + std::string(c.rx) + "," + std::string(c.tx) + "\n", {}, "");
+    EXPECT_EQ(records_of(r).substr(46, 5), fit(c.name, 5));
+    const std::string rx = c.rx == std::string("145.60625") ? "145.6063" : c.rx;
+    EXPECT_EQ(r.channel_table, kNewTable + kline(c.name, rx, c.table_tx));
+    EXPECT_TRUE(r.messages.empty()) << all_text(r.messages);
+  }
+}
+
+TEST(CsvImport, ANameThatCannotBeMadeDistinctIsReported) {
+  const ImportResult r = import_csv(
+      "Locator,RX,TX\nJO61QM,144.8000,\nJO61QM,144.8002,\nJO61QM,145.6,145.0\nJO61QM,145.6,144.9\n",
+      {}, "");
+  EXPECT_EQ(r.channel_table, kNewTable + kline("44800", "144.8000", "144.8000") +
+                                 kline("RV48", "145.6000", "145.0000"));
+  EXPECT_EQ(lines_of(r.messages), (std::vector<std::size_t>{3, 5}));
+  EXPECT_NE(r.messages[0].text.find("nicht eindeutig"), std::string::npos);
+  EXPECT_NE(r.messages[1].text.find("RX 145.6000 / TX 144.9000"), std::string::npos);
+  EXPECT_EQ(r.counts.channel_conflicts, 2u);
+}
+
+TEST(CsvImport, AClashNamesBothFrequencyPairsAndKeepsTheExistingLine) {
+  const ImportResult r =
+      import_csv("Locator,Kanal,RX,TX\nJO61QM,RV48,145.6000,144.9000\n", {}, kExisting);
+  EXPECT_EQ(r.channel_table, kExisting);
+  ASSERT_EQ(r.messages.size(), 1u);
+  EXPECT_EQ(r.messages[0].line, 2u);
+  const std::string& t = r.messages[0].text;
+  EXPECT_NE(t.find("Zeile 3"), std::string::npos) << t;
+  EXPECT_NE(t.find("RX 145.6000 / TX 145.0000"), std::string::npos) << t;
+  EXPECT_NE(t.find("RX 145.6000 / TX 144.9000"), std::string::npos) << t;
+}
+
+// "V40  " is found inside a line "RV40  ...": the lookup would show the
+// repeater's frequencies for the simplex channel.
+TEST(CsvImport, NewLinesAreNeverShadowedByEarlierOnes) {
+  const std::string csv = "Locator,RX,TX\nJO61QM,145.5000,144.9000\nJO61QM,145.5000,\n";
+  const ImportResult r = import_csv(csv, {}, "");
+  EXPECT_EQ(r.channel_table, kNewTable + kline("V40", "145.5000", "145.5000") +
+                                 kline("RV40", "145.5000", "144.9000"));
+  EXPECT_TRUE(r.messages.empty()) << all_text(r.messages);
+  for (const char* key : {"RV40 ", "V40  "}) {
+    const auto at = find_channel(r.channel_table, key);
+    ASSERT_TRUE(at.has_value()) << key;
+    EXPECT_EQ(r.channel_table.substr(*at, 5), key);
+  }
+
+  // A line already in the table that holds the key cannot be moved.
+  const std::string existing = kNewTable + kline("RV40", "145.5000", "144.9000");
+  const ImportResult onto = import_csv("Locator,RX\nJO61QM,145.5000\n", {}, existing);
+  EXPECT_EQ(onto.channel_table, existing);
+  ASSERT_EQ(onto.messages.size(), 1u);
+  EXPECT_NE(onto.messages[0].text.find("verdeckt"), std::string::npos);
+}
+
+TEST(CsvImport, TheExistingTableIsKeptAndCompletedWhereNeeded) {
+  const std::string added = kline("RV48", "145.6000", "145.0000");
+  const std::string line = kline("RV50", "145.6250", "145.0250");
+  const struct {
+    const char* name;
+    std::string existing;
+    std::string table;
+    std::size_t messages;
+  } cases[] = {
+      {"none", "", kNewTable + added, 0},
+      {"no header", line, kTitle + line + added, 1},
+      {"\"TX:\" at the end", "Kanal TX:", "Kanal TX:\r\n" + added, 1},
+      {"last line without line end", kTitle + line.substr(0, 49), kTitle + line + added, 1},
+      {"last line ends in CR", kTitle + line.substr(0, 50), kTitle + line + added, 1},
+      {"an end-of-file byte stays last", kTitle + line + "\x1a", kTitle + line + added + "\x1a", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImportResult r = import_csv("Locator,RX,TX\nJO61QM,145.6,145.0\n", {}, c.existing);
+    EXPECT_EQ(r.channel_table, c.table);
+    EXPECT_EQ(r.messages.size(), c.messages) << all_text(r.messages);
+    EXPECT_EQ(find_channel(r.channel_table, "RV48 "),
+              r.channel_table.size() - added.size() - (c.table.back() == '\x1a' ? 1 : 0));
+  }
+}
+
+TEST(CsvImport, NothingToAddLeavesTheTableAsItWas) {
+  const std::string existing = kTitle + kline("RV48", "145.6000", "145.0000").substr(0, 49);
+  const ImportResult r = import_csv("Locator,RX,TX\nJO61QM,145.6,145.0\n", {}, existing);
+  EXPECT_EQ(r.channel_table, existing);
+  EXPECT_EQ(r.counts.channels_known, 1u);
+}
+
+TEST(CsvImport, AChannelOnlyInAMisalignedTableIsNotAddedAgain) {
+  // LF line ends: the program reads the table in 51-byte blocks and finds nothing.
+  const std::string existing = "Kanal TX:\n" + kline("RV50", "145.6250", "145.0250").substr(0, 49) +
+                               "\n" + kline("RV48", "145.6000", "145.0000").substr(0, 49) + "\n";
+  const ImportResult r = import_csv("Locator,RX,TX\nJO61QM,145.6,145.0\n", {}, existing);
+  EXPECT_EQ(r.channel_table, existing);
+  ASSERT_EQ(r.messages.size(), 1u);
+  EXPECT_NE(r.messages[0].text.find("nicht gefunden"), std::string::npos);
+}
+
+TEST(CsvImport, HeaderNamesAreFoundWhateverTheirSpelling) {
+  const ImportResult r = import_csv(
+      "QTH-Locator;CALL SIGN;Frequency (MHz);Input [MHz];LÄNGE;breite;QTH (vollständig);Mod;"
+      "Name;Sysop;Tone\n"
+      "JO61QM;QQ0A;145.6;145.0;13.7;51.1;Riesa;FM;Memo;QX1AB;88.5\n",
+      {}, "");
+  std::vector<Field> fields;
+  for (const ColumnUse& c : r.columns) fields.push_back(c.field);
+  EXPECT_EQ(fields,
+            (std::vector<Field>{Field::kLocator, Field::kCall, Field::kOutput, Field::kInput,
+                                Field::kLongitude, Field::kLatitude, Field::kPlace, Field::kMode,
+                                Field::kIgnore, Field::kVerant, Field::kIgnore}));
+  EXPECT_EQ(r.columns[6].name, "QTH (vollständig)");
+}
+
+TEST(CsvImport, AColumnsMappingOverridesTheKnownNames) {
+  ImportOptions options;
+  options.columns = parse_column_mappings("Name=ignore, Relais = call,Standort=ort").mappings;
+  const ImportResult r =
+      import_csv("Name,Relais,Standort,Locator,Call\nMemo 1,QQ0A,Riesa,JO61QM,ZZ9\n", options, "");
+  EXPECT_EQ(records_of(r), rec("JO61QM", "Riesa", "QQ0A", ""));
+}
+
+TEST(CsvImport, TheSeparatorComesFromTheHeaderRow) {
+  const struct {
+    const char* name;
+    std::string csv;
+  } cases[] = {
+      {"more semicolons", "Call;Ort, Land;Locator\nQQ0A;Riesa, DE;JO61QM\n"},
+      {"a quoted semicolon does not count",
+       "Call,\"Ort;Land\",Locator\nQQ0A,\"Riesa, DE\",JO61QM\n"},
+      {"a sep= line", "sep=;\nCall;Ort, Land;Locator\nQQ0A;Riesa, DE;JO61QM\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportOptions options;
+    options.columns = {{"Ort, Land", Field::kPlace}, {"Ort;Land", Field::kPlace}};
+    const ImportResult r = import_csv(c.csv, options, "");
+    EXPECT_EQ(records_of(r), rec("JO61QM", "Riesa, DE", "QQ0A", ""));
+  }
+}
+
+TEST(ColumnMappings, ParsesPairsAndNamesWhatIsWrong) {
+  const ColumnMappings ok = parse_column_mappings(" Rel. Name = place ,Lat=breite,,Tone=- ");
+  ASSERT_TRUE(ok.error.empty()) << ok.error;
+  ASSERT_EQ(ok.mappings.size(), 3u);
+  EXPECT_EQ(ok.mappings[0].column, "Rel. Name");
+  EXPECT_EQ(ok.mappings[0].field, Field::kPlace);
+  EXPECT_EQ(ok.mappings[1].field, Field::kLatitude);
+  EXPECT_EQ(ok.mappings[2].field, Field::kIgnore);
+
+  for (const char* bad : {"Name", "=call", "Name=frequenzband"}) {
+    SCOPED_TRACE(bad);
+    const ColumnMappings m = parse_column_mappings(bad);
+    EXPECT_FALSE(m.error.empty());
+    EXPECT_TRUE(m.mappings.empty());
+  }
+  EXPECT_NE(parse_column_mappings("Name=xyz").error.find("locator, lat, lon"), std::string::npos);
+}
+
+TEST(TextToCp437, MapsUmlautsExactlyTransliteratesTheRestAndNeverWritesControlBytes) {
+  const struct {
+    const char* utf8;
+    std::string cp437;
+  } cases[] = {
+      {"äöüÄÖÜß", "\x84\x94\x81\x8E\x99\x9A\xE1"},
+      {"é ñ Ç å", "\x82 \xA4 \x80 \x86"},
+      {"ł Š Ž ő Ș Œ þ", "l S Z o S OE th"},
+      {"Mu\xCC\x88nchen e\xCC\x81 s\xCC\x8C", "M\x81nchen \x82 s"},  // combining accents
+      {"a\tb\r\nc\x01\x7f", "a b c  "},
+      {"\xC2\x85|\xC2\xA0|\xE2\x80\x83|\xC2\xAD|\xE2\x80\x8B", " | | ||"},  // C1, blanks, invisible
+      {"„Gipfel“ – 5 €…", "\"Gipfel\" - 5 EUR..."},
+      {"☺ ⌂ § 中", "? ? ? ?"},  // CP437 glyphs of control bytes are not written
+      {"° ± ² µ ½", "\xF8 \xF1 \xFD \xE6 \xAB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(to_cp437(c.utf8), c.cp437);
+  }
+}
+
+TEST(TextToCp437, ReadsLatin1WhenTheBytesAreNoUtf8) {
+  const struct {
+    std::string bytes;
+    std::string utf8;
+    bool latin1;
+  } cases[] = {
+      {"M\xC3\xBChle", "Mühle", false},
+      {"\xEF\xBB\xBFM\xC3\xBChle", "Mühle", false},
+      {"M\xFChle", "Mühle", true},
+      {"\xC3\xBC and \xFC", "Ã¼ and ü", true},  // one bad byte makes the whole file Latin-1
+      {"\x80\x81\x9F", "€\xC2\x81Ÿ", true},     // Windows-1252, an unassigned byte as C1
+      {"\xED\xA0\x80", "í\xC2\xA0€", true},     // a surrogate is no UTF-8
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    const DecodedInput d = decode_input(c.bytes);
+    EXPECT_EQ(d.utf8, c.utf8);
+    EXPECT_EQ(d.latin1, c.latin1);
+  }
+}
+
+}  // namespace
+}  // namespace qth::importer
