@@ -1,5 +1,8 @@
 #include "import/channel_update.h"
 
+#include <algorithm>
+#include <set>
+
 #include "import/layout.h"
 #include "import/text.h"
 
@@ -44,17 +47,11 @@ ChannelUpdate::ChannelUpdate(std::string_view existing, std::vector<Message>& me
     while (head_.size() < at + 5) head_.push_back(head_.size() == at + 3 ? '\r' : '\n');
     messages_.push_back({0, "kanal.txt endet mit „TX:“ – das Zeilenende wurde angefügt"});
   }
-  const std::size_t start = at + 5;
-  if (head_.size() > start && head_.back() == '\x1a') {
+  start_ = at + 5;
+  if (head_.size() > start_ && head_.back() == '\x1a') {
     tail_ = "\x1a";
     head_.pop_back();
   }
-  for (const TextLine& l : split_lines(head_, start, line_at(head_, start)))
-    if (!trim(l.text).empty()) existing_.push_back({l.number, std::string(l.text)});
-}
-
-ChannelUpdate::Pair ChannelUpdate::canonical(Hz rx, Hz tx) {
-  return {parse_mhz(format_mhz(rx)).value_or(rx), parse_mhz(format_mhz(tx, 8)).value_or(tx)};
 }
 
 std::optional<ChannelUpdate::Pair> ChannelUpdate::pair_of(std::string_view line) {
@@ -64,10 +61,15 @@ std::optional<ChannelUpdate::Pair> ChannelUpdate::pair_of(std::string_view line)
   return Pair{*rx, *tx};
 }
 
-std::string ChannelUpdate::describe_table_line(std::size_t number, std::string_view text) const {
-  std::string s = "kanal.txt Zeile " + std::to_string(number) + " " + shown(text);
-  if (const auto p = pair_of(text)) s += " mit " + rx_tx(p->rx, p->tx);
-  return s;
+void ChannelUpdate::use(const std::string& key, Hz rx, Hz tx, bool derived, std::size_t line) {
+  // As the table line will hold them, so that a second import compares equal.
+  const Pair freq{parse_mhz(format_mhz(rx)).value_or(rx),
+                  parse_mhz(format_mhz(tx, 8)).value_or(tx)};
+  uses_.push_back({key, freq, derived, line});
+}
+
+void ChannelUpdate::expect(const std::string& key, std::size_t line) {
+  uses_.push_back({key, std::nullopt, false, line});
 }
 
 void ChannelUpdate::conflict(std::size_t line, std::string text) {
@@ -75,110 +77,137 @@ void ChannelUpdate::conflict(std::size_t line, std::string text) {
   messages_.push_back({line, std::move(text)});
 }
 
-void ChannelUpdate::use(const std::string& key, Hz rx, Hz tx, bool derived, std::size_t line) {
-  const Pair want = canonical(rx, tx);
-  const std::string name = quoted_cp437(trim(key));
-  const std::string ours = rx_tx(want.rx, want.tx);
-  if (const auto it = planned_index_.find(key); it != planned_index_.end()) {
-    const Planned& p = planned_[it->second];
-    if (p.freq == want) return;
-    conflict(line,
-             (derived ? "Kanalname " + name + " ist nicht eindeutig: " : "Kanal " + name + ": ") +
-                 "CSV-Zeile " + std::to_string(p.csv_line) + " trägt ihn schon mit " +
-                 rx_tx(p.freq.rx, p.freq.tx) + " ein, diese Zeile hat " + ours +
-                 " – die Station zeigt die Frequenzen der ersten");
-    return;
-  }
-  if (const auto hit = find_channel(head_, key)) {
-    const std::string_view text = std::string_view(head_).substr(*hit, kTableLineSize);
-    const std::size_t number = line_at(head_, *hit);
-    if (pair_of(text) == want) {
-      if (known_.emplace(key, true).second) ++counts_.channels_known;
-      return;
-    }
-    if (name_of(text) == trim(key))
-      conflict(line, "Kanal " + name + " steht in " + describe_table_line(number, text) +
-                         ", die CSV hat " + ours + " – die vorhandene Zeile bleibt");
-    else
-      conflict(line, "Kanal " + name + " wird von " + describe_table_line(number, text) +
-                         " verdeckt – die Station zeigt deren Frequenzen, " + ours +
-                         " wurde nicht eingetragen");
-    return;
-  }
-  for (const Existing& e : existing_) {
-    if (name_of(e.text) != trim(key)) continue;
-    if (pair_of(e.text) == want)
-      conflict(line, "Kanal " + name + " steht in kanal.txt Zeile " + std::to_string(e.number) +
-                         ", wird dort vom Programm aber nicht gefunden – kanal.txt prüfen");
-    else
-      conflict(line, "Kanal " + name + " steht in " + describe_table_line(e.number, e.text) +
-                         ", die CSV hat " + ours + " – die vorhandene Zeile bleibt");
-    return;
-  }
-  const std::string table_line = fit(trim(key), 18) + fit(format_mhz(want.rx), 20) +
-                                 fit(format_mhz(want.tx, 8), 8) + "   \r\n";
-  planned_index_[key] = planned_.size();
-  planned_.push_back({key, table_line, want, line});
-}
-
-void ChannelUpdate::expect(const std::string& key, std::size_t line) {
-  expected_.emplace_back(key, line);
-}
-
 std::string ChannelUpdate::finish() {
+  std::set<std::string> keys;
+  for (const Use& u : uses_) keys.insert(u.key);
+  const auto hits = find_channels(head_, keys);
+  const LineNumbers head_lines(head_);
+  // The table's lines by name, for channels the lookup cannot reach.
+  std::map<std::string, std::pair<std::size_t, std::string_view>> by_name;
+  for (const TextLine& l : split_lines(head_, start_, head_lines.at(start_)))
+    if (!trim(l.text).empty()) by_name.emplace(name_of(l.text), std::pair(l.number, l.text));
+
+  auto describe = [](std::size_t number, std::string_view text) {
+    std::string s = "kanal.txt Zeile " + std::to_string(number) + " " + shown(text);
+    if (const auto p = pair_of(text)) s += " mit " + rx_tx(p->rx, p->tx);
+    return s;
+  };
+  for (const Use& u : uses_) {
+    if (!u.freq) continue;
+    const Pair want = *u.freq;
+    const std::string name = quoted_cp437(trim(u.key));
+    const std::string ours = rx_tx(want.rx, want.tx);
+    if (const auto it = planned_index_.find(u.key); it != planned_index_.end()) {
+      const Planned& p = planned_[it->second];
+      if (p.freq != want)
+        conflict(u.line, (u.derived ? "Kanalname " + name + " ist nicht eindeutig: "
+                                    : "Kanal " + name + ": ") +
+                             "CSV-Zeile " + std::to_string(p.csv_line) + " trägt ihn schon mit " +
+                             rx_tx(p.freq.rx, p.freq.tx) + " ein, diese Zeile hat " + ours +
+                             " – die Station zeigt die Frequenzen der ersten");
+      continue;
+    }
+    if (const auto hit = hits.find(u.key); hit != hits.end()) {
+      const std::string_view text = std::string_view(head_).substr(hit->second, kTableLineSize);
+      const std::size_t number = head_lines.at(hit->second);
+      if (pair_of(text) == want) {
+        if (known_.emplace(u.key, true).second) ++counts_.channels_known;
+      } else if (name_of(text) == trim(u.key)) {
+        conflict(u.line, "Kanal " + name + " steht in " + describe(number, text) +
+                             ", die CSV hat " + ours + " – die vorhandene Zeile bleibt");
+      } else {
+        conflict(u.line, "Kanal " + name + " wird von " + describe(number, text) +
+                             " verdeckt – die Station zeigt deren Frequenzen, " + ours +
+                             " wurde nicht eingetragen");
+      }
+      continue;
+    }
+    if (const auto same = by_name.find(std::string(trim(u.key))); same != by_name.end()) {
+      const auto [number, text] = same->second;
+      if (pair_of(text) == want)
+        conflict(u.line, "Kanal " + name + " steht in kanal.txt Zeile " + std::to_string(number) +
+                             ", wird dort vom Programm aber nicht gefunden – kanal.txt prüfen");
+      else
+        conflict(u.line, "Kanal " + name + " steht in " + describe(number, text) +
+                             ", die CSV hat " + ours + " – die vorhandene Zeile bleibt");
+      continue;
+    }
+    const std::string table_line = fit(trim(u.key), 18) + fit(format_mhz(want.rx), 20) +
+                                   fit(format_mhz(want.tx, 8), 8) + "   \r\n";
+    planned_index_[u.key] = planned_.size();
+    planned_.push_back({u.key, table_line, want, u.line});
+  }
+
   std::string table = head_;
+  std::size_t first = table.size();
+  const std::vector<std::size_t> order = placement();
   if (!planned_.empty()) {
-    const std::size_t start = *data_start(head_);
-    if (table.size() > start && table.back() != '\n') {
+    if (table.size() > start_ && table.back() != '\n') {
       table += table.back() == '\r' ? "\n" : "\r\n";
       messages_.push_back(
           {0, "Die letzte Zeile von kanal.txt hatte kein Zeilenende – CR LF angefügt"});
     }
-    // A new line goes before the first new line that holds its key.
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < planned_.size(); ++i) {
-      std::size_t at = order.size();
-      for (std::size_t j = 0; j < order.size(); ++j)
-        if (upper_ascii(planned_[order[j]].line.substr(0, kTableShown)).find(planned_[i].key) !=
-            std::string::npos) {
-          at = j;
+    first = table.size();
+    for (std::size_t i : order) table += planned_[i].line;
+  }
+  table += tail_;
+  counts_.channels_added = planned_.size();
+
+  const auto final_hits = find_channels(table, keys);
+  const LineNumbers lines(table);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const Planned& p = planned_[order[k]];
+    const std::size_t at = first + k * kTableBlock;
+    const auto hit = final_hits.find(p.key);
+    if (hit != final_hits.end() && hit->second == at) continue;
+    const std::string name = quoted_cp437(trim(p.key));
+    const std::string here = "neue Zeile " + std::to_string(lines.at(at));
+    if (hit == final_hits.end())
+      conflict(p.csv_line, "Kanal " + name + " (" + here +
+                               ") wird vom Programm nicht gefunden: kanal.txt besteht davor nicht "
+                               "aus Zeilen zu 49 Zeichen und CR LF – kanal.txt prüfen");
+    else
+      conflict(p.csv_line, "Kanal " + name + " (" + here + ") wird von " +
+                               describe(lines.at(hit->second), std::string_view(table).substr(
+                                                                   hit->second, kTableLineSize)) +
+                               " verdeckt – die Station zeigt deren Frequenzen");
+  }
+  for (const Use& u : uses_)
+    if (!u.freq && !final_hits.contains(u.key))
+      messages_.push_back({u.line, "Kanal " + quoted_cp437(trim(u.key)) +
+                                       " steht nicht in kanal.txt, und die CSV nennt keine "
+                                       "Frequenz – die Station zeigt keine Frequenz"});
+  return table;
+}
+
+// The order of the new lines: first use, but a line goes before the first
+// new line that holds its key, which the lookup would find instead.
+std::vector<std::size_t> ChannelUpdate::placement() const {
+  // Which new lines hold which other new line's key.
+  std::map<std::string, std::size_t> owner;
+  for (std::size_t i = 0; i < planned_.size(); ++i) owner.emplace(planned_[i].key, i);
+  std::vector<std::vector<std::size_t>> holders(planned_.size());
+  for (std::size_t j = 0; j < planned_.size(); ++j) {
+    const std::string shown = upper_ascii(planned_[j].line.substr(0, kTableShown));
+    std::set<std::size_t> held;
+    for (std::size_t p = 0; p + kChannelSize <= shown.size(); ++p)
+      if (const auto it = owner.find(shown.substr(p, kChannelSize));
+          it != owner.end() && it->second != j)
+        held.insert(it->second);
+    for (std::size_t i : held) holders[i].push_back(j);
+  }
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < planned_.size(); ++i) {
+    std::size_t at = order.size();
+    if (!holders[i].empty())
+      for (std::size_t k = 0; k < order.size(); ++k)
+        if (std::find(holders[i].begin(), holders[i].end(), order[k]) != holders[i].end()) {
+          at = k;
           break;
         }
-      order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), i);
-    }
-    const std::size_t first = table.size();
-    for (std::size_t i : order) table += planned_[i].line;
-    table += tail_;
-    for (std::size_t k = 0; k < order.size(); ++k) {
-      const Planned& p = planned_[order[k]];
-      const std::size_t at = first + k * kTableBlock;
-      const auto hit = find_channel(table, p.key);
-      if (hit == at) continue;
-      const std::string name = quoted_cp437(trim(p.key));
-      const std::string here = "neue Zeile " + std::to_string(line_at(table, at));
-      if (!hit)
-        conflict(p.csv_line,
-                 "Kanal " + name + " (" + here +
-                     ") wird vom Programm nicht gefunden: kanal.txt besteht davor nicht "
-                     "aus Zeilen zu 49 Zeichen und CR LF – kanal.txt prüfen");
-      else
-        conflict(p.csv_line,
-                 "Kanal " + name + " (" + here + ") wird von " +
-                     describe_table_line(line_at(table, *hit),
-                                         std::string_view(table).substr(*hit, kTableLineSize)) +
-                     " verdeckt – die Station zeigt deren Frequenzen");
-    }
-  } else {
-    table += tail_;
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), i);
   }
-  counts_.channels_added = planned_.size();
-  for (const auto& [key, line] : expected_)
-    if (!find_channel(table, key))
-      messages_.push_back(
-          {line, "Kanal " + quoted_cp437(trim(key)) +
-                     " steht nicht in kanal.txt, und die CSV nennt keine Frequenz – "
-                     "die Station zeigt keine Frequenz"});
-  return table;
+  return order;
 }
 
 }  // namespace qth::importer

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,14 +21,15 @@ class ChannelUpdate {
   // the table as a whole go to messages at once.
   ChannelUpdate(std::string_view existing, std::vector<Message>& messages, ImportCounts& counts);
 
-  // A station of CSV line `line` uses the five-byte key with these
-  // frequencies. derived: the name was made from the frequency.
+  // A station of CSV line `line` uses the five-byte key (upper case) with
+  // these frequencies. derived: the name was made from the frequency.
   void use(const std::string& key, Hz rx, Hz tx, bool derived, std::size_t line);
   // A station uses the key without frequencies: the table must hold it.
   void expect(const std::string& key, std::size_t line);
 
-  // The new table. Reports every added or expected channel that the
-  // program's lookup would not answer with its own line.
+  // The new table. Decides the uses in their order and reports every
+  // conflict, and every added or expected channel that the program's
+  // lookup would not answer with its own line.
   std::string finish();
 
  private:
@@ -35,29 +37,31 @@ class ChannelUpdate {
     Hz rx, tx;
     bool operator==(const Pair&) const = default;
   };
+  struct Use {
+    std::string key;
+    std::optional<Pair> freq;  // none: expected
+    bool derived;
+    std::size_t line;
+  };
   struct Planned {
     std::string key, line;
     Pair freq;
     std::size_t csv_line;
   };
-  struct Existing {
-    std::size_t number;  // line of the table
-    std::string text;    // its bytes without the line end
-  };
-  static Pair canonical(Hz rx, Hz tx);
   static std::optional<Pair> pair_of(std::string_view line);
-  std::string describe_table_line(std::size_t number, std::string_view text) const;
+  void decide(const Use& u, const std::map<std::string, std::size_t>& hits);
+  std::vector<std::size_t> placement() const;
   void conflict(std::size_t line, std::string text);
 
   std::vector<Message>& messages_;
   ImportCounts& counts_;
-  std::string head_;  // the table up to where new lines go
-  std::string tail_;  // what stays after them
-  std::vector<Existing> existing_;
+  std::string head_;       // the table up to where new lines go
+  std::string tail_;       // what stays after them
+  std::size_t start_ = 0;  // where the program reads the first line
+  std::vector<Use> uses_;
   std::vector<Planned> planned_;
   std::map<std::string, std::size_t> planned_index_;
-  std::map<std::string, bool> known_;  // keys already resolved in the table
-  std::vector<std::pair<std::string, std::size_t>> expected_;
+  std::map<std::string, bool> known_;  // keys the table has with the same frequencies
 };
 
 }  // namespace qth::importer

@@ -37,6 +37,34 @@ std::optional<std::size_t> find_channel(std::string_view table, std::string_view
   return std::nullopt;
 }
 
+std::map<std::string, std::size_t> find_channels(std::string_view table,
+                                                 const std::set<std::string>& keys) {
+  std::map<std::string, std::size_t> found;
+  const auto start = data_start(table);
+  if (!start || keys.empty()) return found;
+  for (std::size_t at = *start; at < table.size(); at += kTableBlock) {
+    if (table.size() - at < kTableLineSize) break;
+    const std::string shown = upper_ascii(table.substr(at, kTableShown));
+    for (std::size_t i = 0; i + kChannelSize <= shown.size(); ++i) {
+      const std::string key = shown.substr(i, kChannelSize);
+      if (keys.contains(key)) found.emplace(key, at);
+    }
+    if (found.size() == keys.size()) break;
+  }
+  return found;
+}
+
+LineNumbers::LineNumbers(std::string_view file) {
+  for (std::size_t i = 0; i < file.size(); ++i)
+    if (file[i] == '\n') line_feeds_.push_back(i);
+}
+
+std::size_t LineNumbers::at(std::size_t offset) const {
+  return 1 +
+         static_cast<std::size_t>(std::lower_bound(line_feeds_.begin(), line_feeds_.end(), offset) -
+                                  line_feeds_.begin());
+}
+
 std::size_t line_at(std::string_view file, std::size_t offset) {
   const std::string_view before = file.substr(0, std::min(offset, file.size()));
   return 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,11 +40,26 @@ bool is_locator(std::string_view bytes);
 // 51 bytes from data_start, a last one of at least 49 bytes included.
 std::optional<std::size_t> find_channel(std::string_view table, std::string_view key);
 
+// find_channel for many keys in one pass over the table: the block offset
+// of every key that finds one. The keys are given upper-cased.
+std::map<std::string, std::size_t> find_channels(std::string_view table,
+                                                 const std::set<std::string>& keys);
+
 // a-z to A-Z; every other byte stays.
 std::string upper_ascii(std::string_view s);
 
 // The 1-based line (counted by LF) that holds offset.
 std::size_t line_at(std::string_view file, std::size_t offset);
+
+// line_at for many offsets of one file.
+class LineNumbers {
+ public:
+  explicit LineNumbers(std::string_view file);
+  std::size_t at(std::size_t offset) const;
+
+ private:
+  std::vector<std::size_t> line_feeds_;
+};
 
 // A line of a file as a person sees it: its bytes without the line end,
 // and how it ends.

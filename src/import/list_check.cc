@@ -1,6 +1,8 @@
 // Checking and repairing the station lists and the channel table, line by
 // line as a person edits them, by the rules the program reads them with.
 #include <cstdio>
+#include <map>
+#include <set>
 
 #include "import/frequency.h"
 #include "import/import.h"
@@ -123,21 +125,31 @@ void check_utf8(const TextLine& l, std::vector<Message>& faults) {
   faults.push_back({l.number, text});
 }
 
-void check_record(const TextLine& l, std::optional<std::string_view> table,
-                  std::vector<Message>& faults) {
+// The channel table as the records' channels find their lines in it.
+struct ChannelLookup {
+  std::map<std::string, std::size_t> hits;  // upper-cased key -> block offset
+  LineNumbers lines;
+};
+
+std::string channel_key(std::string_view line) {
+  return upper_ascii(fit(line, kRecordSize).substr(kChannelAt, kChannelSize));
+}
+
+void check_record(const TextLine& l, const ChannelLookup* table, std::vector<Message>& faults) {
   const std::string rec = fit(l.text, kRecordSize);
   auto fault = [&](std::string t) { faults.push_back({l.number, std::move(t)}); };
   if (!is_locator(rec))
     fault("Kein Locator in Großbuchstaben am Zeilenanfang (" + quoted_cp437(rec.substr(0, 6)) +
           ") – die Umkreissuche übergeht die Zeile");
-  if (!table) return;
+  if (table == nullptr) return;
   const std::string key = rec.substr(kChannelAt, kChannelSize);
-  const auto hit = find_channel(*table, key);
+  const auto hit = table->hits.find(upper_ascii(key));
+  const bool found = hit != table->hits.end();
   if (key.find_first_not_of(' ') == std::string::npos)
-    fault(hit ? "Kein Kanal eingetragen – die Anzeige zeigt die Frequenzen aus kanal.txt Zeile " +
-                    number(line_at(*table, *hit))
-              : "Kein Kanal eingetragen");
-  else if (!hit)
+    fault(found ? "Kein Kanal eingetragen – die Anzeige zeigt die Frequenzen aus kanal.txt Zeile " +
+                      number(table->lines.at(hit->second))
+                : "Kein Kanal eingetragen");
+  else if (!found)
     fault("Kanal " + quoted_cp437(trim_right(key)) +
           " steht nicht in kanal.txt – die Anzeige meldet „Es war keine Frequenz-Angabe für den "
           "Kanal zu finden!“");
@@ -284,12 +296,22 @@ CheckResult check_station_list(std::string_view list,
   }
   const auto lines = split_lines(list, h.data_begin, h.line + 1);
   const std::size_t counted = counted_lines(lines, list, kRecordSize);
+  auto is_record = [](const TextLine& l) {
+    return !l.text.empty() && !(l.end == LineEnd::kNone && l.text == "\x1a");
+  };
+  std::optional<ChannelLookup> lookup;
+  if (channel_table) {
+    std::set<std::string> keys;
+    for (std::size_t i = 0; i < counted; ++i)
+      if (is_record(lines[i])) keys.insert(channel_key(lines[i].text));
+    lookup.emplace(ChannelLookup{find_channels(*channel_table, keys), LineNumbers(*channel_table)});
+  }
   for (std::size_t i = 0; i < counted; ++i) {
     const TextLine& l = lines[i];
     check_shape(l, Kind::kStations, r.faults);
-    if (l.text.empty() || (l.end == LineEnd::kNone && l.text == "\x1a")) continue;
+    if (!is_record(l)) continue;
     check_utf8(l, r.faults);
-    check_record(l, channel_table, r.faults);
+    check_record(l, lookup ? &*lookup : nullptr, r.faults);
   }
   return r;
 }
@@ -301,6 +323,11 @@ CheckResult check_channel_table(std::string_view table) {
   bool aligned = !h.refused && h.crlf;
   const auto lines = split_lines(table, h.data_begin, h.line + 1);
   const std::size_t counted = counted_lines(lines, table, kTableLineSize);
+  std::set<std::string> keys;
+  for (std::size_t i = 0; i < counted; ++i)
+    keys.insert(upper_ascii(fit(lines[i].text, kChannelSize)));
+  const auto hits = find_channels(table, keys);
+  const LineNumbers numbers(table);
   for (std::size_t i = 0; i < counted; ++i) {
     const TextLine& l = lines[i];
     const std::size_t before = r.faults.size();
@@ -311,10 +338,10 @@ CheckResult check_channel_table(std::string_view table) {
     if (!aligned || l.text.substr(0, kChannelSize).find_first_not_of(' ') == std::string::npos)
       continue;
     const std::string key = fit(l.text, kChannelSize);
-    const auto hit = find_channel(table, key);
-    if (!hit || *hit >= l.begin) continue;
-    const std::string_view other = table.substr(*hit, kTableLineSize);
-    const std::string where = "Zeile " + number(line_at(table, *hit));
+    const auto hit = hits.find(upper_ascii(key));
+    if (hit == hits.end() || hit->second >= l.begin) continue;
+    const std::string_view other = table.substr(hit->second, kTableLineSize);
+    const std::string where = "Zeile " + number(numbers.at(hit->second));
     if (upper_ascii(other.substr(0, 18)) == upper_ascii(fit(l.text, 18)))
       r.faults.push_back({l.number, "Kanal " + quoted_cp437(trim_right(key)) + " steht schon in " +
                                         where + " – diese Zeile wird nie angezeigt"});
