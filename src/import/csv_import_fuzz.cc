@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -84,6 +85,18 @@ void check_import(std::string_view csv, std::string_view existing, const ImportO
 
   for (const Message& m : r.messages) require(printable(m.text), "a message holds a control");
   for (const ColumnUse& c : r.columns) require(printable(c.name), "a column name holds a control");
+
+  // The one-pass lookup of many channels gives what the plain rule gives.
+  std::set<std::string> keys;
+  for (std::size_t at = *start; at < r.station_list.size(); at += kRecordSize + 2)
+    keys.insert(upper_ascii(r.station_list.substr(at + kChannelAt, kChannelSize)));
+  const auto hits = find_channels(table, keys);
+  for (const std::string& key : keys) {
+    const auto one = find_channel(table, key);
+    const auto many = hits.find(key);
+    require(one ? many != hits.end() && many->second == *one : many == hits.end(),
+            "find_channels and find_channel differ");
+  }
 
   const ImportResult again = import_csv(csv, options, table);
   require(again.channel_table == table, "a second import changed the table");
