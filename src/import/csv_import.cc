@@ -313,6 +313,7 @@ ImportResult import_csv(std::string_view csv, const ImportOptions& options,
   std::size_t first_line = 1;
   char delimiter = 0;
   if (text.size() >= 5 && lower_ascii(text.substr(0, 4)) == "sep=" &&
+      std::string_view(",;\t|").find(text[4]) != std::string_view::npos &&
       (text.size() == 5 || text[5] == '\r' || text[5] == '\n')) {
     delimiter = text[4];
     const std::size_t lf = text.find('\n');
