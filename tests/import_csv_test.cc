@@ -220,6 +220,7 @@ TEST(CsvImport, ReportsWhatItCannotUse) {
     std::string csv;
     std::size_t line;
     std::string text;  // part of the message
+    std::vector<ColumnMapping> columns = {};
   } cases[] = {
       {"no position column", "Call,Ort\nQQ0A,Riesa\n", 1, "Keine Spalte für Locator"},
       {"an unreadable output", "Call,Locator,RX\nQQ0A,JO61QM,145.6.0\n", 2, "„145.6.0“ unlesbar"},
@@ -231,14 +232,16 @@ TEST(CsvImport, ReportsWhatItCannotUse) {
        "„RV48XY“ auf 5 Zeichen gekürzt"},
       {"a quote that never closes", "Call,Locator\nQQ0A,JO61QM\nQQ0B,\"JO61\nQQ0C,JO61QM\n", 3,
        "Anführungszeichen"},
-      {"a mapped column missing in the header", "Call,Locator\nQQ0A,JO61QM\n", 1,
-       "„Relais“ aus der Spaltenzuordnung fehlt"},
+      {"a mapped column missing in the header",
+       "Call,Locator\nQQ0A,JO61QM\n",
+       1,
+       "„Relais“ aus der Spaltenzuordnung fehlt",
+       {{"Relais", Field::kCall}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ImportOptions options;
-    if (std::string_view(c.name).starts_with("a mapped"))
-      options.columns = {{"Relais", Field::kCall}};
+    options.columns = c.columns;
     const ImportResult r = import_csv(c.csv, options, "");
     bool found = false;
     for (const Message& m : r.messages)
