@@ -157,7 +157,8 @@ struct CheckResult {
 // line 73 characters and CR LF (a last line may lack its CR LF), an
 // upper-case locator in the first six bytes, no UTF-8 sequence in the
 // text, and, given the channel table, that every channel (bytes 46-50)
-// finds its line by the program's lookup, a blank one included.
+// finds its line by the program's lookup. A blank channel is a fault too:
+// it would show the first table line that holds five blanks.
 CheckResult check_station_list(std::string_view list,
                                std::optional<std::string_view> channel_table);
 
