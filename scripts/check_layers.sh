@@ -4,7 +4,7 @@
 # includes curses.
 #   core      <- console <- terminal
 #   core      <- console <- tui
-#   core      <- cli
+#   core      <- import  <- cli
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root/src"
@@ -14,7 +14,8 @@ declare -A allowed=(
   [console]="core console"
   [terminal]="core console terminal"
   [tui]="core console tui"
-  [cli]="core cli"
+  [import]="core import"
+  [cli]="core import cli"
 )
 status=0
 for layer in "${!allowed[@]}"; do
