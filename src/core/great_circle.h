@@ -10,6 +10,9 @@
 
 namespace qth {
 
+// pi as the program holds it: rounded to single precision.
+inline constexpr float kPi = 3.1415927f;
+
 // pi * degrees / 180, in extended precision, with pi as the program holds it.
 long double radians(float pi, long double degrees);
 // Double-precision sine and cosine of an extended argument.

@@ -1,6 +1,7 @@
 // Start-up, the main loop's handling of result codes, and shutdown.
 #pragma once
 
+#include "core/version.h"
 #include "tui/state.h"
 
 namespace qth {
@@ -19,7 +20,6 @@ int run(App& a);
 
 // The sign-off lines.
 inline constexpr const char* kSignOff1 = "QTH-Rechner beendet. Stand vom ";
-inline constexpr const char* kReleaseDate = "22.12.2026";
 inline constexpr const char* kSignOff2 = "Vielen Dank und 73 - bis zum nächsten QSO!";
 
 }  // namespace qth

@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "core/distance_table.h"
+#include "core/great_circle.h"
 #include "core/read_file.h"
 
 namespace qth {
@@ -27,7 +28,7 @@ struct State {
   std::int8_t stelle = 0;
   long double umk = 0;
 
-  const float pi = 3.1415927f;
+  const float pi = kPi;
 
   // Cursor model and dispatch.
   std::uint8_t cspa = 0, czei = 0, cloc = 0, cx = 0, cy = 0, bb = 0;
