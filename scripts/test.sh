@@ -4,9 +4,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QTH_BUILD_DIR:-$root/build}
 
-# The journeys run in tmux; the package journey builds the Debian package
-# and checks it with lintian and shellcheck.
-"$root/scripts/deps.sh" tmux dpkg-dev file lintian shellcheck
+# The journeys run in tmux, the command-line journey checks its CSV and
+# JSON with Python and its WGS84 figures with GeodSolve, and the package
+# journey builds the Debian package and checks it with lintian and
+# shellcheck.
+"$root/scripts/deps.sh" tmux python3 geographiclib-tools dpkg-dev file lintian shellcheck
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQTH_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"

@@ -1,12 +1,36 @@
 // qthcalc: locator, distance and beam heading calculator for radio amateurs.
-#include <cstdio>
-#include <string>
+// Without arguments the full screen; with arguments the command line.
+#include <langinfo.h>
 
+#include <clocale>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "core/program_dir.h"
 #include "terminal/terminal.h"
-#include "tui/config.h"
 #include "tui/main_loop.h"
 
-int main() {
+namespace {
+
+int command_line(int argc, char** argv) {
+  // Only the character type: numbers keep their decimal point.
+  std::setlocale(LC_CTYPE, "");
+  const char* charset = nl_langinfo(CODESET);
+  std::ios::sync_with_stdio(false);
+  qth::cli::Streams io{std::cin, std::cout, std::cerr, charset != nullptr ? charset : "UTF-8"};
+  const int status =
+      qth::cli::run(std::vector<std::string>(argv + 1, argv + argc), qth::locate_program_dir(), io);
+  std::cout.flush();
+  return std::cout.good() ? status : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) return command_line(argc, argv);
   qth::TerminalConsole console;
   std::string error;
   if (!console.open(error)) {

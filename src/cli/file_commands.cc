@@ -1,0 +1,187 @@
+// --check and --import: the station lists and the channel table as files.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/commands.h"
+#include "core/atomic_file.h"
+#include "core/printable.h"
+#include "core/read_file.h"
+#include "import/import.h"
+
+namespace qth::cli {
+
+namespace {
+
+// The whole file, or nullopt when it is missing or no regular file (a
+// FIFO counts as missing, as for the program).
+std::optional<std::string> read_whole(const std::string& path) {
+  ReadFile f;
+  if (path.empty() || !f.open(path)) return std::nullopt;
+  std::string bytes;
+  char buf[1 << 16];
+  for (;;) {
+    const std::size_t n = f.read(buf, sizeof buf);
+    bytes.append(buf, n);
+    if (n < sizeof buf) break;
+  }
+  return bytes;
+}
+
+bool exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::symlink_status(path, ec).type() !=
+             std::filesystem::file_type::not_found &&
+         !ec;
+}
+
+std::string base_name(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+std::string beside(const std::string& path, const std::string& name) {
+  const std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  return (dir.empty() ? std::filesystem::path(name) : dir / name).string();
+}
+
+// "FILE:LINE: text", or "FILE: text" for the file as a whole.
+std::string located(const std::string& file, const importer::Message& m) {
+  std::string s = escape_controls(file) + ":";
+  if (m.line > 0) s += std::to_string(m.line) + ":";
+  return s + " " + m.text;
+}
+
+bool write_file(const std::string& path, const std::string& bytes, SaveOps& ops) {
+  const std::string_view piece(bytes);
+  return replace_file(path, std::span<const std::string_view>(&piece, 1), ops);
+}
+
+}  // namespace
+
+int check(Context& ctx) {
+  const Options& o = ctx.options;
+  std::vector<std::string> files = o.operands;
+  if (files.empty())
+    files = {ctx.path("relais", "dat"), ctx.path("digi", "dat"), ctx.path("kanal", "txt")};
+  bool all_fine = true;
+  SaveOps real;
+  SaveOps& ops = ctx.save_ops != nullptr ? *ctx.save_ops : real;
+  for (const std::string& file : files) {
+    const std::optional<std::string> bytes = read_whole(file);
+    if (!bytes) {
+      ctx.complain(escape_controls(file) + ": nicht vorhanden");
+      all_fine = false;
+      continue;
+    }
+    const bool table = base_name(file) == "kanal.txt";
+    importer::CheckResult result;
+    if (table) {
+      result = importer::check_channel_table(*bytes);
+    } else {
+      const std::optional<std::string> kanal = read_whole(beside(file, "kanal.txt"));
+      result = importer::check_station_list(
+          *bytes, kanal ? std::optional<std::string_view>(*kanal) : std::nullopt);
+    }
+    for (const importer::Message& m : result.faults) ctx.print(located(file, m) + "\n");
+    if (result.ok()) continue;
+    all_fine = false;
+    if (!o.fix) continue;
+    const importer::FixResult fixed =
+        table ? importer::fix_channel_table(*bytes) : importer::fix_station_list(*bytes);
+    if (fixed.changes.empty()) {
+      ctx.print(escape_controls(file) + ": nichts, was sich berichtigen ließe\n");
+      continue;
+    }
+    const std::string copy = file + ".neu";
+    if (!write_file(copy, fixed.bytes, ops)) {
+      ctx.complain(escape_controls(copy) + ": läßt sich nicht schreiben");
+      continue;
+    }
+    for (const importer::Message& m : fixed.changes) ctx.print(located(copy, m) + "\n");
+    ctx.print(escape_controls(copy) + ": berichtigte Kopie geschrieben\n");
+  }
+  if (all_fine)
+    ctx.print(files.size() == 1 ? "Die Datei ist in Ordnung.\n"
+                                : "Alle Dateien sind in Ordnung.\n");
+  return all_fine ? 0 : 1;
+}
+
+int import(Context& ctx) {
+  const Options& o = ctx.options;
+  importer::ImportOptions options;
+  options.kind = o.digi ? importer::ListKind::kDigipeaters : importer::ListKind::kRepeaters;
+  if (!o.columns.empty()) {
+    importer::ColumnMappings m = importer::parse_column_mappings(o.columns);
+    if (!m.error.empty()) {
+      ctx.complain("--columns: " + m.error);
+      ctx.io.err << in_charset(kUsage, ctx.io.charset);
+      return 2;
+    }
+    options.columns = std::move(m.mappings);
+  }
+  const std::optional<std::string> csv = read_whole(o.import_csv);
+  if (!csv) {
+    ctx.complain("Datei \"" + escape_controls(o.import_csv) + "\" nicht vorhanden");
+    return 1;
+  }
+  if (ctx.program_dir.empty()) {
+    ctx.complain("der Programmordner (mit der Programmdatei qthcalc) ist nicht zu finden");
+    return 1;
+  }
+  const std::string list_path = ctx.path(o.digi ? "digi" : "relais", "dat");
+  const std::string table_path = ctx.path("kanal", "txt");
+  if (exists(list_path) && !o.force) {
+    ctx.complain("\"" + escape_controls(list_path) +
+                 "\" gibt es schon; mit --force wird sie ersetzt");
+    return 1;
+  }
+  const std::optional<std::string> old_table = read_whole(table_path);
+  if (!old_table && exists(table_path)) {
+    ctx.complain("\"" + escape_controls(table_path) + "\" ist keine gewöhnliche Datei");
+    return 1;
+  }
+  const importer::ImportResult r = importer::import_csv(*csv, options, old_table.value_or(""));
+  for (const importer::Message& m : r.messages) ctx.complain(located(o.import_csv, m));
+  if (r.counts.records == 0) {
+    ctx.complain(escape_controls(o.import_csv) +
+                 ": keine Station zu übernehmen; nichts geschrieben");
+    return 1;
+  }
+  SaveOps real;
+  SaveOps& ops = ctx.save_ops != nullptr ? *ctx.save_ops : real;
+  // The channel table first: the new list never names a channel that is
+  // not there yet. Each file is replaced in one step, so an interrupted
+  // import leaves each old file as it was.
+  const bool table_changed = !old_table || *old_table != r.channel_table;
+  if (table_changed && !write_file(table_path, r.channel_table, ops)) {
+    ctx.complain("\"" + escape_controls(table_path) +
+                 "\" läßt sich nicht schreiben; nichts geändert");
+    return 1;
+  }
+  if (!write_file(list_path, r.station_list, ops)) {
+    ctx.complain("\"" + escape_controls(list_path) + "\" läßt sich nicht schreiben" +
+                 (table_changed ? "; kanal.txt ist schon ergänzt" : ""));
+    return 1;
+  }
+  ctx.print(
+      escape_controls(list_path) + ": " + std::to_string(r.counts.records) + " Stationen" +
+      (r.counts.skipped ? ", " + std::to_string(r.counts.skipped) + " Zeilen ausgelassen" : "") +
+      "\n");
+  ctx.print(escape_controls(table_path) + ": " + std::to_string(r.counts.channels_added) +
+            " Kanäle ergänzt" +
+            (r.counts.channels_known
+                 ? ", " + std::to_string(r.counts.channels_known) + " schon vorhanden"
+                 : "") +
+            "\n");
+  return r.counts.skipped > 0 || r.counts.channel_conflicts > 0 ? 1 : 0;
+}
+
+}  // namespace qth::cli

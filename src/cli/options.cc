@@ -1,0 +1,266 @@
+#include "cli/options.h"
+
+#include <getopt.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+#include "core/printable.h"
+#include "core/settings.h"
+
+namespace qth::cli {
+
+const char* const kUsage =
+    "Aufruf: qthcalc [OPTION]... POSITION [POSITION]\n"
+    "        qthcalc --near [KM] | --find TEXT | --pairs | --check [DATEI]... | --import CSV\n"
+    "Mehr mit \"qthcalc --help\".\n";
+
+const char* const kHelp =
+    "Aufruf: qthcalc                       den QTH-Rechner im Vollbild starten\n"
+    "        qthcalc [OPTION]... POSITION  Entfernung und Beam-Richtungen vom eigenen\n"
+    "                                      Locator (aus qthcalc.cfg) zu POSITION\n"
+    "        qthcalc [OPTION]... POS1 POS2 ... von POS1 zu POS2\n"
+    "\n"
+    "POSITION ist ein Locator mit 4, 6, 8 oder 10 Zeichen (JO61, JO61QM, JO61QM52,\n"
+    "JO61QM52KX; die Mitte des Feldes) oder Grad dezimal \"Breite,Länge\"\n"
+    "(51.5208,13.375; mit N/S und O/E/W auch 13.375O,51.5208N).\n"
+    "\n"
+    "Befehle:\n"
+    "      --near [KM]          Relais im Umkreis von KM (sonst dem gespeicherten\n"
+    "                           Umkreis) um den eigenen Locator, das nächste zuerst\n"
+    "      --find TEXT          Relais, deren Eintrag TEXT enthält (wie F1)\n"
+    "      --digi               mit --near und --find: die Digis (digi.dat)\n"
+    "      --pairs              je Zeile der Standardeingabe ein Paar von Positionen\n"
+    "                           (durch Leerzeichen oder Komma getrennt)\n"
+    "      --check [DATEI]...   relais.dat, digi.dat und kanal.txt (oder DATEIen) so\n"
+    "                           prüfen, wie das Programm sie liest\n"
+    "      --fix                mit --check: eine berichtigte Kopie daneben schreiben\n"
+    "      --import CSV         aus einer CSV-Relaisliste relais.dat (mit --digi\n"
+    "                           digi.dat) und die nötigen Zeilen von kanal.txt machen\n"
+    "      --force              mit --import: vorhandene Dateien ersetzen\n"
+    "      --columns ZUORDNUNG  mit --import: weitere Spaltennamen, z. B.\n"
+    "                           \"Relais=call,Standort=place\"\n"
+    "\n"
+    "Optionen:\n"
+    "  -u, --circumference KM   Erdumfang 39940 bis 40078 km (sonst aus qthcalc.cfg)\n"
+    "  -d, --decimals N         Nachkommastellen 0 bis 3 (sonst aus qthcalc.cfg)\n"
+    "      --format FORMAT      text (Vorgabe), csv oder json\n"
+    "      --wgs84              dazu Entfernung und Richtungen auf dem WGS84-Ellipsoid\n"
+    "  -h, --help               diese Hilfe\n"
+    "  -V, --version            Version\n"
+    "\n"
+    "Beispiele:\n"
+    "  qthcalc JN59NM                  vom eigenen Locator nach JN59NM\n"
+    "  qthcalc -d 3 JO61QM FN31PR      mit drei Nachkommastellen\n"
+    "  qthcalc --near 50 --format csv  Relais im Umkreis von 50 km als CSV\n"
+    "  qthcalc --pairs < log.txt       ein Ergebnis je Zeile eines Logs\n"
+    "  qthcalc --import relais.csv     eine eigene Relaisliste übernehmen\n"
+    "\n"
+    "Ende-Status: 0 in Ordnung, 1 eine Datei fehlt oder ist fehlerhaft,\n"
+    "2 falscher Aufruf.\n";
+
+namespace {
+
+enum LongOnly {
+  kOptFormat = 1000,
+  kOptWgs84,
+  kOptNear,
+  kOptFind,
+  kOptDigi,
+  kOptPairs,
+  kOptCheck,
+  kOptFix,
+  kOptImport,
+  kOptForce,
+  kOptColumns,
+};
+
+const option kLongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"circumference", required_argument, nullptr, 'u'},
+    {"decimals", required_argument, nullptr, 'd'},
+    {"format", required_argument, nullptr, kOptFormat},
+    {"wgs84", no_argument, nullptr, kOptWgs84},
+    {"near", no_argument, nullptr, kOptNear},
+    {"find", required_argument, nullptr, kOptFind},
+    {"digi", no_argument, nullptr, kOptDigi},
+    {"pairs", no_argument, nullptr, kOptPairs},
+    {"check", no_argument, nullptr, kOptCheck},
+    {"fix", no_argument, nullptr, kOptFix},
+    {"import", required_argument, nullptr, kOptImport},
+    {"force", no_argument, nullptr, kOptForce},
+    {"columns", required_argument, nullptr, kOptColumns},
+    {nullptr, 0, nullptr, 0},
+};
+
+// A plain decimal number, as a radius or a setting is written.
+std::optional<long double> number(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  char* end = nullptr;
+  const long double v = std::strtold(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
+  for (char c : s)
+    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '+')
+      return std::nullopt;
+  return v;
+}
+
+// A negative coordinate ("-33.9,18.4") is an operand, not an option.
+bool negative_number(const std::string& s) {
+  return s.size() > 1 && s[0] == '-' &&
+         (std::isdigit(static_cast<unsigned char>(s[1])) || s[1] == '.');
+}
+
+// Options whose argument is the next word when not given with "=".
+bool takes_argument(const std::string& s) {
+  static const std::set<std::string> kWithArgument = {
+      "-u", "-d", "--circumference", "--decimals", "--format", "--find", "--import", "--columns"};
+  return kWithArgument.contains(s);
+}
+
+}  // namespace
+
+Parsed parse_options(const std::vector<std::string>& args) {
+  Parsed p;
+  Options& o = p.options;
+  // Negative numbers are taken out before getopt sees them, unless they
+  // are an option's argument.
+  std::vector<std::string> words{"qthcalc"};
+  std::vector<std::string> numbers;
+  bool ended = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (!ended && args[i] == "--") ended = true;
+    if (!ended && negative_number(args[i]) && !(i > 0 && takes_argument(args[i - 1])))
+      numbers.push_back(args[i]);
+    else
+      words.push_back(args[i]);
+  }
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+
+  std::set<Command> commands;
+  auto fail = [&](std::string message) {
+    p.error = std::move(message);
+    return p;
+  };
+  optind = 0;  // a fresh scan, also when called again
+  opterr = 0;
+  int c;
+  int index = 0;
+  while ((c = getopt_long(static_cast<int>(words.size()), argv.data(), ":hVu:d:", kLongOptions,
+                          &index)) != -1) {
+    const std::string arg = optarg != nullptr ? optarg : "";
+    switch (c) {
+      case 'h': commands.insert(Command::kHelp); break;
+      case 'V': commands.insert(Command::kVersion); break;
+      case 'u': {
+        const auto v = number(arg);
+        if (!v || *v < kMinCircumference || *v > kMaxCircumference)
+          return fail("Erdumfang \"" + escape_controls(arg) +
+                      "\": erlaubt sind 39940 bis 40078 km");
+        o.circumference = static_cast<float>(*v);
+        break;
+      }
+      case 'd': {
+        if (arg.size() != 1 || arg[0] < '0' || arg[0] > '3')
+          return fail("Nachkommastellen \"" + escape_controls(arg) + "\": erlaubt sind 0 bis 3");
+        o.decimals = arg[0] - '0';
+        break;
+      }
+      case kOptFormat:
+        if (arg == "text")
+          o.format = Format::kText;
+        else if (arg == "csv")
+          o.format = Format::kCsv;
+        else if (arg == "json")
+          o.format = Format::kJson;
+        else
+          return fail("Format \"" + escape_controls(arg) + "\": erlaubt sind text, csv und json");
+        break;
+      case kOptWgs84: o.wgs84 = true; break;
+      case kOptNear: commands.insert(Command::kNear); break;
+      case kOptFind:
+        commands.insert(Command::kFind);
+        o.find_text = arg;
+        break;
+      case kOptDigi: o.digi = true; break;
+      case kOptPairs: commands.insert(Command::kPairs); break;
+      case kOptCheck: commands.insert(Command::kCheck); break;
+      case kOptFix: o.fix = true; break;
+      case kOptImport:
+        commands.insert(Command::kImport);
+        o.import_csv = arg;
+        break;
+      case kOptForce: o.force = true; break;
+      case kOptColumns: o.columns = arg; break;
+      case ':':
+        return fail("zu \"" + escape_controls(argv[static_cast<std::size_t>(optind) - 1]) +
+                    "\" fehlt der Wert");
+      default: {
+        const std::string bad = optopt != 0 ? std::string("-") + static_cast<char>(optopt)
+                                            : argv[static_cast<std::size_t>(optind) - 1];
+        return fail("unbekannte Option \"" + escape_controls(bad) + "\"");
+      }
+    }
+  }
+  // getopt has put the operands last, in argv (not in words).
+  for (std::size_t i = static_cast<std::size_t>(optind); i < words.size(); ++i)
+    o.operands.push_back(argv[i]);
+  o.operands.insert(o.operands.end(), numbers.begin(), numbers.end());
+
+  if (commands.contains(Command::kHelp)) {
+    o.command = Command::kHelp;
+    return p;
+  }
+  if (commands.contains(Command::kVersion)) {
+    o.command = Command::kVersion;
+    return p;
+  }
+  if (commands.size() > 1) return fail("nur ein Befehl auf einmal");
+  o.command = commands.empty() ? Command::kDistance : *commands.begin();
+
+  const bool lists = o.command == Command::kNear || o.command == Command::kFind;
+  if (o.digi && !lists && o.command != Command::kImport)
+    return fail("--digi gilt nur mit --near, --find und --import");
+  if (o.fix && o.command != Command::kCheck) return fail("--fix gilt nur mit --check");
+  if ((o.force || !o.columns.empty()) && o.command != Command::kImport)
+    return fail(std::string(o.force ? "--force" : "--columns") + " gilt nur mit --import");
+  if (o.wgs84 && (o.command == Command::kFind || o.command == Command::kCheck ||
+                  o.command == Command::kImport))
+    return fail("--wgs84 gilt nur für Entfernungen, --pairs und --near");
+
+  switch (o.command) {
+    case Command::kDistance:
+      if (o.operands.empty() || o.operands.size() > 2)
+        return fail(o.operands.empty() ? "keine Position angegeben" : "mehr als zwei Positionen");
+      break;
+    case Command::kNear:
+      if (o.operands.size() > 1) return fail("--near nimmt nur einen Umkreis in km");
+      if (o.operands.size() == 1) {
+        const auto v = number(o.operands[0]);
+        if (!v || !(*v > 0) || *v > 20040)
+          return fail("Umkreis \"" + escape_controls(o.operands[0]) +
+                      "\": erlaubt sind mehr als 0 bis 20040 km");
+        o.radius = *v;
+        o.operands.clear();
+      }
+      break;
+    case Command::kFind:
+      if (o.find_text.empty()) return fail("--find braucht einen Text");
+      if (!o.operands.empty()) return fail("--find nimmt keine Positionen");
+      break;
+    case Command::kPairs:
+    case Command::kImport:
+      if (!o.operands.empty())
+        return fail("\"" + escape_controls(o.operands[0]) + "\" passt hier nicht");
+      break;
+    default: break;
+  }
+  return p;
+}
+
+}  // namespace qth::cli

@@ -1,0 +1,38 @@
+// The command line's options, GNU style.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qth::cli {
+
+enum class Command { kDistance, kPairs, kNear, kFind, kCheck, kImport, kHelp, kVersion };
+enum class Format { kText, kCsv, kJson };
+
+struct Options {
+  Command command = Command::kDistance;
+  Format format = Format::kText;
+  std::optional<float> circumference;  // -u, --circumference
+  std::optional<int> decimals;         // -d, --decimals
+  bool wgs84 = false;
+  bool digi = false;
+  std::optional<long double> radius;  // --near KM
+  std::string find_text;              // --find TEXT
+  bool fix = false, force = false;    // --check --fix, --import --force
+  std::string import_csv, columns;    // --import CSV, --columns MAP
+  std::vector<std::string> operands;  // positions, or the files to check
+};
+
+struct Parsed {
+  Options options;
+  std::string error;  // German, without the program name; empty if fine
+};
+
+Parsed parse_options(const std::vector<std::string>& args);
+
+// The short usage text for wrong usage, and the whole help.
+extern const char* const kUsage;
+extern const char* const kHelp;
+
+}  // namespace qth::cli

@@ -1,0 +1,249 @@
+// --near and --find: the stations the radius search (F4/F5) and the text
+// search (F1/F2) find, all at once, with their channels' frequencies.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "core/channel_table.h"
+#include "core/cp437.h"
+#include "core/distance_table.h"
+#include "core/great_circle.h"
+#include "core/locator.h"
+#include "core/printable.h"
+#include "core/read_file.h"
+#include "core/record_match.h"
+#include "core/station_scan.h"
+#include "core/wgs84.h"
+
+namespace qth::cli {
+
+namespace {
+
+struct Station {
+  search::Record record;
+  bool located = false;  // the record starts with a valid locator
+  GreatCircle circle{};
+  std::optional<float> heading;  // none on the own locator
+  std::optional<Geodesic> wgs84;
+  std::optional<std::string> channel_line;  // from kanal.txt
+};
+
+std::string field(const search::Record& r, std::size_t from, std::size_t size) {
+  std::string s(r.data() + from, size);
+  s.erase(s.find_last_not_of(' ') + 1);
+  return cp437_to_utf8(s);
+}
+
+std::string trimmed(std::string s) {
+  s.erase(0, s.find_first_not_of(' '));
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+// The receive and transmit frequency of a channel line, as they stand.
+std::string rx_of(const std::string& line) { return trimmed(cp437_to_utf8(line.substr(18, 20))); }
+std::string tx_of(const std::string& line) { return trimmed(cp437_to_utf8(line.substr(38, 8))); }
+
+// The line number (from 1) of the byte at offset, for messages.
+std::size_t line_of(const std::string& path, std::uint64_t offset) {
+  ReadFile f;
+  if (!f.open(path)) return 0;
+  std::size_t lines = 1;
+  char buf[1 << 16];
+  while (offset > 0) {
+    const std::size_t n =
+        f.read(buf, static_cast<std::size_t>(std::min<std::uint64_t>(offset, sizeof buf)));
+    if (n == 0) break;
+    lines += static_cast<std::size_t>(std::count(buf, buf + n, '\n'));
+    offset -= n;
+  }
+  return lines;
+}
+
+class StationFinder {
+ public:
+  explicit StationFinder(Context& ctx) : ctx_(ctx) {
+    std::memcpy(own_loc_, ctx.settings.eloc, 6);
+    own_ = locator_centre(own_loc_);
+  }
+
+  // Collects the stations; false (with the message given) when the list
+  // is missing or faulty.
+  bool collect(std::vector<Station>& out) {
+    const Options& o = ctx_.options;
+    const char* name = o.digi ? "digi" : "relais";
+    path_ = ctx_.path(name, "dat");
+    if (!file_.open(path_)) {
+      ctx_.complain("Datei \"" +
+                    escape_controls(path_.empty() ? std::string(name) + ".dat" : path_) +
+                    "\" nicht vorhanden");
+      return false;
+    }
+    const std::optional<std::uint64_t> start = search::records_start(file_);
+    if (!start) {
+      ctx_.complain(escape_controls(path_) +
+                    ": Fehler der Auslese-Datei: Es sind keine Daten gespeichert (kein \"TX:\")");
+      return false;
+    }
+    std::string needle;
+    if (o.command == Command::kFind) {
+      needle = cp437(o.find_text);
+      search::lower_case(needle.data(), needle.data(), needle.size());
+    }
+    std::optional<search::RadiusTest> test;
+    if (o.command == Command::kNear) {
+      table_.emplace(own_loc_, kPi);
+      test.emplace(*table_, ctx_.circumference(), o.radius.value_or(ctx_.settings.umk));
+    }
+    std::uint64_t at = *start;
+    for (;;) {
+      const search::ScanStep step = o.command == Command::kNear
+                                        ? search::radius_step(file_, at, *test)
+                                        : search::text_step(file_, at, needle);
+      if (step.outcome == search::ScanStep::Outcome::kEnd) return true;
+      if (step.outcome == search::ScanStep::Outcome::kLineEndFault) {
+        ctx_.complain(escape_controls(path_) + ":" + std::to_string(line_of(path_, step.offset)) +
+                      ": Zeilen-Ende-Return-Fehler (die Zeile hat nicht 73 Zeichen vor CR LF)");
+        return false;
+      }
+      out.push_back(station(step.record));
+      // As Return would go on: the text search from the hit's line end,
+      // the radius search from the next line.
+      at = step.next_line;
+    }
+  }
+
+ private:
+  Station station(const search::Record& r) {
+    Station s;
+    s.record = r;
+    s.located = search::valid_locator(r.data());
+    if (s.located) {
+      char loc[7] = {};
+      std::memcpy(loc, r.data(), 6);
+      const Position p = locator_centre(loc);
+      s.circle = great_circle(own_.lon, own_.lat, p.lon, p.lat, kPi, ctx_.circumference());
+      if (!same_locator(own_loc_, loc))
+        s.heading = beam_headings(s.circle.E, own_.lon, own_.lat, p.lon, p.lat, kPi).own;
+      if (ctx_.options.wgs84) s.wgs84 = wgs84_geodesic(own_, p);
+    }
+    s.channel_line = channel(std::string(r.data() + 46, 5));
+    return s;
+  }
+
+  std::optional<std::string> channel(const std::string& name) {
+    const auto known = channels_.find(name);
+    if (known != channels_.end()) return known->second;
+    ReadFile table;
+    std::optional<std::string> line;
+    if (table.open(ctx_.path("kanal", "txt"))) line = find_channel(table, name);
+    channels_.emplace(name, line);
+    return line;
+  }
+
+  Context& ctx_;
+  char own_loc_[7] = {};
+  Position own_{};
+  std::string path_;
+  ReadFile file_;
+  std::optional<search::DistanceTable> table_;
+  std::map<std::string, std::optional<std::string>> channels_;
+};
+
+}  // namespace
+
+int stations(Context& ctx) {
+  const Options& o = ctx.options;
+  if (o.command == Command::kFind) {
+    // The text as the lists are written: CP437, and no control bytes.
+    for (std::size_t i = 0; i < o.find_text.size();) {
+      const char32_t c = decode_utf8(o.find_text.data(), o.find_text.size(), i);
+      if (c < 0x20 || c == 0x7F || (unicode_to_cp437(c) == '?' && c != '?')) {
+        ctx.complain("der Suchtext \"" + escape_controls(o.find_text) +
+                     "\" enthält ein Zeichen, das die Listen nicht haben können");
+        ctx.io.err << in_charset(kUsage, ctx.io.charset);
+        return 2;
+      }
+    }
+  }
+  std::vector<Station> found;
+  StationFinder finder(ctx);
+  const bool complete = finder.collect(found);
+  if (o.command == Command::kNear)
+    std::stable_sort(found.begin(), found.end(), [](const Station& a, const Station& b) {
+      return a.circle.Ent < b.circle.Ent;
+    });
+
+  const int d = ctx.decimals();
+  if (o.format == Format::kText) {
+    std::string out;
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%9s %8s  %-6s  %-28s  %-9s  %-5s  %-10s  %s\n", "Entf. km",
+                  "Richtung", "Loc", "QTH", "Call", "Kanal", "RX MHz", "TX MHz");
+    if (!found.empty()) out += buf;
+    for (const Station& s : found) {
+      std::string dist, heading;
+      if (s.located) {
+        std::snprintf(buf, sizeof buf, "%9.*f", d, static_cast<double>(s.circle.Ent));
+        dist = buf;
+      }
+      if (s.heading) {
+        std::snprintf(buf, sizeof buf, "%7.*f°", d, static_cast<double>(*s.heading));
+        heading = buf;
+      }
+      std::snprintf(buf, sizeof buf, "%9s %8s  ", dist.c_str(), heading.c_str());
+      out += buf;
+      auto padded = [](std::string utf8, std::size_t width) {
+        std::size_t n = utf8_length(utf8.data(), utf8.size());
+        if (n < width) utf8.append(width - n, ' ');
+        return utf8;
+      };
+      out += padded(field(s.record, 0, 6), 6) + "  " + padded(field(s.record, 7, 28), 28) + "  " +
+             padded(field(s.record, 36, 9), 9) + "  " + padded(field(s.record, 46, 5), 5) + "  " +
+             padded(s.channel_line ? rx_of(*s.channel_line) : "", 10) + "  " +
+             (s.channel_line ? tx_of(*s.channel_line) : "");
+      if (s.wgs84) {
+        std::snprintf(buf, sizeof buf, "  WGS84: %.*f km %.*f°", d, s.wgs84->distance_km, d,
+                      s.wgs84->heading_own_deg);
+        out += buf;
+      }
+      out.erase(out.find_last_not_of(' ') + 1);
+      out += "\n";
+    }
+    ctx.print(out);
+  } else {
+    std::vector<std::string> keys = {"distance_km", "heading_deg", "locator", "place", "call",
+                                     "channel",     "rx_mhz",      "tx_mhz",  "record"};
+    if (o.wgs84) keys.insert(keys.end(), {"wgs84_distance_km", "wgs84_heading_deg"});
+    Rows rows(keys);
+    for (const Station& s : found) {
+      std::vector<Value> v = {s.located ? number(s.circle.Ent) : Value{},
+                              s.heading ? number(*s.heading) : Value{},
+                              text(field(s.record, 0, 6)),
+                              text(field(s.record, 7, 28)),
+                              text(field(s.record, 36, 9)),
+                              text(field(s.record, 46, 5)),
+                              s.channel_line ? text(rx_of(*s.channel_line)) : Value{},
+                              s.channel_line ? text(tx_of(*s.channel_line)) : Value{},
+                              text(field(s.record, 0, search::kRecordSize))};
+      if (o.wgs84) {
+        v.push_back(s.wgs84 ? number(s.wgs84->distance_km) : Value{});
+        v.push_back(s.wgs84 && s.heading ? number(s.wgs84->heading_own_deg) : Value{});
+      }
+      rows.add(std::move(v));
+    }
+    if (o.format == Format::kCsv)
+      rows.write_csv(ctx.io.out);
+    else
+      rows.write_json(ctx.io.out);
+  }
+  return complete ? 0 : 1;
+}
+
+}  // namespace qth::cli

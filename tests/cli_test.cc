@@ -1,0 +1,302 @@
+// The command line: its figures are the full screen's, its station lists
+// the stepped searches', and its usage errors and file faults are told
+// apart by the exit status.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "core/great_circle.h"
+#include "core/position.h"
+#include "search_fixture.h"
+#include "tui/search.h"
+
+namespace qth::testing {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome cli(const std::vector<std::string>& args,
+            const std::string& dir = "/nonexistent-qthcalc-dir", const std::string& input = "") {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  const int status = cli::run(args, dir, {in, out, err});
+  return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+  }
+  return out;
+}
+
+std::string trimmed(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+// Rows 22 to 25 of the full screen for two locators, trailing blanks cut,
+// row 25 only when it shows the long path: what `qthcalc A B` prints.
+std::vector<std::string> screen_rows(const char* own, const char* foreign, int stelle,
+                                     float U = 40029.0f) {
+  Program p;
+  p.start();
+  std::strcpy(p.app.eloc, own);
+  std::strcpy(p.app.floc, foreign);
+  p.app.stelle = static_cast<std::int8_t>(stelle);
+  p.app.U = U;
+  p.app.cspa = 1;
+  p.app.bb = kLocators;
+  act(p.app);
+  std::vector<std::string> rows;
+  for (int y = 22; y <= 25; ++y) rows.push_back(trimmed(p.row(y)));
+  if (rows[3].empty()) rows.pop_back();
+  return rows;
+}
+
+TEST(CommandLine, PairsGiveTheFullScreensRows) {
+  struct Case {
+    const char* own;
+    const char* foreign;
+    int decimals;
+  };
+  // The two worked examples; across the 180 degree meridian; near a pole;
+  // nearly antipodal; a long path just beyond 1000 km and a short one.
+  const Case cases[] = {
+      {"JO61QM", "JN59NM", 1}, {"JO61QM", "FN31PR", 1}, {"JO61QM", "FN31PR", 3},
+      {"RO95XA", "AO05AA", 2}, {"JR99XX", "AR09AX", 0}, {"JO61QM", "BE48VL", 2},
+      {"JO61QM", "KO01AA", 1}, {"JO61QM", "JO61QN", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.own) + " " + c.foreign);
+    const Outcome r = cli({"-d", std::to_string(c.decimals), c.own, c.foreign});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r.out), screen_rows(c.own, c.foreign, c.decimals));
+  }
+  // The own locator and the circumference come from qthcalc.cfg.
+  TempDir dir;
+  Program saver(dir.path);
+  saver.start();
+  std::strcpy(saver.app.eloc, "IO91WM");
+  saver.app.U = 40070.0f;
+  saver.app.stelle = 2;
+  shutdown(saver.app);
+  const Outcome r = cli({"FN31PR"}, dir.path);
+  EXPECT_EQ(lines(r.out), screen_rows("IO91WM", "FN31PR", 2, 40070.0f));
+  EXPECT_EQ(lines(cli({"-u", "39950", "-d", "0", "FN31PR"}, dir.path).out),
+            screen_rows("IO91WM", "FN31PR", 0, 39950.0f));
+}
+
+TEST(CommandLine, EqualAndAlmostEqualPositionsAreReportedAsOnTheScreen) {
+  EXPECT_EQ(cli({"JO61QM", "jo61qm"}).out, "Gleiche Locators nicht möglich!!\n");
+  // 13 O / 51 N against 13.0001 O / 51.00001 N: within the ratios.
+  EXPECT_EQ(cli({"51,13", "51.00001,13.0001"}).out, "FAST gleiche Gradzahlen nicht möglich!!\n");
+  // Mirrored across the prime meridian: far apart.
+  EXPECT_NE(cli({"51N,13O", "51N,13W"}).out.find("ENTFERNUNG"), std::string::npos);
+}
+
+TEST(Positions, LocatorsOfEveryLengthAndDecimalDegrees) {
+  struct Case {
+    const char* text;
+    bool ok;
+    long double lon, lat;
+  };
+  const Position jo61qm = locator_centre("JO61QM");
+  const Case cases[] = {
+      {"JO61", true, 13.0L, 51.5L},
+      {"jo61qm", true, jo61qm.lon, jo61qm.lat},  // the screen's own centre
+      // JO61QM's south-west corner is 13.333.../51.5; then the centre of
+      // the tenths 5 and 2 of the sub-square, and of the 24ths K and X
+      // of that.
+      {"JO61QM52", true, 12.0L + 16 / 12.0L + 5.5L / 120, 51.5L + 2.5L / 240},
+      {"JO61QM52KX", true, 12.0L + 16 / 12.0L + 5 / 120.0L + 10.5L / 2880,
+       51.5L + 2 / 240.0L + 23.5L / 5760},
+      {"51.5208,13.375", true, 13.375L, 51.5208L},
+      {"13.375O,51.5208N", true, 13.375L, 51.5208L},
+      {"S33.9, E18.4", true, 18.4L, -33.9L},
+      {"-33.9,-18.4", true, -18.4L, -33.9L},
+      {"JO6", false, 0, 0},
+      {"JO61Q", false, 0, 0},
+      {"JS61QM", false, 0, 0},
+      {"JO61QZ", false, 0, 0},
+      {"91,13", false, 0, 0},
+      {"51,181", false, 0, 0},
+      {"51N,13N", false, 0, 0},
+      {"-51S,13", false, 0, 0},
+      {"51,13,5", false, 0, 0},
+      {"abc,def", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const auto p = parse_position(c.text);
+    ASSERT_EQ(p.has_value(), c.ok) << c.text;
+    if (!c.ok) continue;
+    EXPECT_NEAR(static_cast<double>(p->degrees.lon), static_cast<double>(c.lon), 1e-12) << c.text;
+    EXPECT_NEAR(static_cast<double>(p->degrees.lat), static_cast<double>(c.lat), 1e-12) << c.text;
+  }
+  // A six-character locator is the screen's centre to the bit.
+  EXPECT_EQ(parse_position("JO61QM")->degrees.lat, jo61qm.lat);
+}
+
+TEST(CommandLine, FinerLocatorsUseTheSameFormulaOnTheirCentre) {
+  const auto a = parse_position("JO61QM52KX"), b = parse_position("JN59NM11AA");
+  const GreatCircle g =
+      great_circle(a->degrees.lon, a->degrees.lat, b->degrees.lon, b->degrees.lat, kPi, 40029.0f);
+  const Outcome r = cli({"-d", "3", "JO61QM52KX", "JN59NM11AA"});
+  EXPECT_EQ(lines(r.out)[0], "          ENTFERNUNG: " + cp437_to_utf8(km_figure(g.Ent, 3)) +
+                                 " oder" + cp437_to_utf8(sea_miles_figure(g.Ent, 3)));
+}
+
+// The stations the full screen's search shows one by one (F4 or F1, then
+// Return until the end), as their locators.
+std::vector<std::string> stepped(SearchFixture& f, bool radius, const std::string& text) {
+  f.p.start();
+  f.p.con.ext(radius ? kF4 : kF1);
+  if (!radius) f.p.con.type(text);
+  std::vector<std::string> found;
+  for (;;) {
+    f.p.con.key(kReturn);
+    const std::uint8_t code = f.p.run_keys();
+    if (code != (radius ? kRadiusHit : kTextHit)) break;
+    found.push_back(std::string(f.p.app.floc, 6));
+  }
+  return found;
+}
+
+std::vector<std::string> column(const std::string& csv, std::size_t index) {
+  std::vector<std::string> out;
+  const std::vector<std::string> rows = lines(csv);
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    std::vector<std::string> fields;
+    std::string field;
+    for (char c : rows[i] + ",") {
+      if (c == ',') {
+        fields.push_back(field);
+        field.clear();
+      } else {
+        field.push_back(c);
+      }
+    }
+    out.push_back(fields.at(index));
+  }
+  return out;
+}
+
+TEST(CommandLine, NearAndFindGiveTheStationsOfTheSteppedSearches) {
+  const std::string data = std::string(QTH_SOURCE_DIR) + "/data/";
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // The samples, and a list with records the radius search passes over (no
+  // upper-case locator) and a last record without its line end.
+  const std::string skipping = kHeader + station("JO61UB", "Dresden", "QQ0DRS", "RV58") +
+                               station("jo61ub", "klein geschrieben", "QQ0KLE", "RV58") +
+                               station("JO61 B", "Luecke", "QQ0LUE", "RV58") +
+                               station("JN58TD", "Muenchen", "QQ0MUC", "RV58") +
+                               station("JO61QM", "am eigenen Ort", "QQ0EIG", "RV58") +
+                               station("JO61TC", "Dresden Sued", "QQ0DRN", "RV58").substr(0, 73);
+  for (const std::string& list : {read(data + "relais.dat"), skipping}) {
+    for (const bool radius : {true, false}) {
+      SCOPED_TRACE(std::string(radius ? "radius" : "text") +
+                   (list == skipping ? " on the skipping list" : " on the samples"));
+      SearchFixture f;
+      f.write("relais.dat", list);
+      f.write("kanal.txt", read(data + "kanal.txt"));
+      std::vector<std::string> want = stepped(f, radius, "dres");
+      const Outcome r = radius ? cli({"--near", "--format", "csv"}, f.dir.path)
+                               : cli({"--find", "dres", "--format", "csv"}, f.dir.path);
+      ASSERT_EQ(r.status, 0) << r.err;
+      std::vector<std::string> got = column(r.out, 2);
+      if (radius) {
+        // Nearest first: the same set in another order.
+        std::sort(want.begin(), want.end());
+        std::sort(got.begin(), got.end());
+      }
+      EXPECT_EQ(got, want);
+      EXPECT_FALSE(want.empty());
+    }
+  }
+}
+
+TEST(CommandLine, NearSortsNearestFirstWithTheChannelsFrequencies) {
+  SearchFixture f;
+  f.write("relais.dat", kHeader + station("JO61UB", "Weiter", "QQ0WEI", "AB12") +
+                            station("JO61RM", "Nah", "QQ0NAH", "AB12") +
+                            station("JO61RM", "Gleich nah", "QQ0GLE", "XX9"));
+  f.write("kanal.txt", kHeader + channel_line("AB12", "430.1250", "437.7250"));
+  const Outcome r = cli({"--near", "100", "--format", "csv"}, f.dir.path);
+  const std::vector<std::string> rows = lines(r.out);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0], "distance_km,heading_deg,locator,place,call,channel,rx_mhz,tx_mhz,record");
+  EXPECT_EQ(column(r.out, 3), (std::vector<std::string>{"Nah", "Gleich nah", "Weiter"}));
+  EXPECT_EQ(column(r.out, 6), (std::vector<std::string>{"430.1250", "", "430.1250"}));
+  EXPECT_EQ(column(r.out, 7), (std::vector<std::string>{"437.7250", "", "437.7250"}));
+}
+
+TEST(CommandLine, ExitStatusAndMessages) {
+  SearchFixture f;
+  f.write("relais.dat", kHeader + station("JO61UB", "Dresden", "QQ0DRS", "RV58") +
+                            station("JO61UB", "zu lang", "QQ0LAN", "RV58").substr(0, 73) + "x\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // a part of stderr
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, ""},
+      {{"-V"}, 0, ""},
+      {{}, 2, "keine Position"},
+      {{"XY"}, 2, "\"XY\" ist keine Position"},
+      {{"JO61QM", "JN59NM", "FN31PR"}, 2, "mehr als zwei"},
+      {{"-d", "4", "JN59NM"}, 2, "Nachkommastellen \"4\""},
+      {{"-u", "40100", "JN59NM"}, 2, "Erdumfang"},
+      {{"--format", "xml", "JN59NM"}, 2, "Format \"xml\""},
+      {{"--near", "--find", "x"}, 2, "nur ein Befehl"},
+      {{"--near", "abc"}, 2, "Umkreis \"abc\""},
+      {{"--fix", "JN59NM"}, 2, "--fix gilt nur mit --check"},
+      {{"--colour"}, 2, "unbekannte Option \"--colour\""},
+      {{"-u"}, 2, "fehlt der Wert"},
+      {{"--find", "Dresden", "--digi"}, 1, "digi.dat\" nicht vorhanden"},
+      {{"--find", "Dresden"}, 1, "relais.dat:3: Zeilen-Ende-Return-Fehler"},
+      {{"--find", "Dresden\x1b[2J"}, 2, "\\e[2J"},
+  };
+  for (const Case& c : cases) {
+    std::string args;
+    for (const auto& a : c.args) args += a + " ";
+    SCOPED_TRACE(args);
+    const Outcome r = cli(c.args, f.dir.path);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    if (c.status == 2) {
+      EXPECT_NE(r.err.find("qthcalc --help"), std::string::npos);
+    }
+  }
+}
+
+TEST(CommandLine, PairsGoOnAfterAFaultyLine) {
+  const Outcome r = cli({"--pairs", "--format", "csv"}, "/nonexistent-qthcalc-dir",
+                        "JO61QM JN59NM\n\nJO61QM,FN31PR\nJO61 XX\n51.5,13.3,50.1,8.6\r\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "qthcalc: Zeile 4: kein Paar von Positionen: \"JO61 XX\"\n");
+  const std::vector<std::string> rows = lines(r.out);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(column(r.out, 0), (std::vector<std::string>{"JO61QM", "JO61QM", "\"51.5"}));
+  const Outcome text = cli({"--pairs"}, "/nonexistent-qthcalc-dir", "JO61QM JN59NM\n");
+  EXPECT_EQ(text.out, "JO61QM     JN59NM         273.4 Km      147.4 sm     216.4 °      34.7 °\n");
+}
+
+}  // namespace
+}  // namespace qth::testing
