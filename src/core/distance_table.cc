@@ -56,9 +56,11 @@ bool DistanceTable::built_for(const char* own, float pi) const {
 }
 
 SquareMask::SquareMask(const DistanceTable& table, long double outside)
-    : squares_(table.squares()), limit_(static_cast<double>(outside) - 1e-12) {}
+    : squares_(table.squares()),
+      limit_(static_cast<double>(outside) - 1e-12),
+      state_(new std::uint8_t[DistanceTable::kSquares * DistanceTable::kSquares]()) {}
 
-void SquareMask::judge(std::size_t lon_square, std::size_t lat_square) const {
+std::uint8_t SquareMask::judge(std::size_t lon_square, std::size_t lat_square) const {
   // A sum is lon * cos + sin with cos > 0 (no latitude reaches a pole), and
   // rounding keeps the order of products and sums. So the largest lon entry
   // of a square times the cos that maximises that product, plus the largest
@@ -70,8 +72,8 @@ void SquareMask::judge(std::size_t lon_square, std::size_t lat_square) const {
   const double cos = m >= 0 ? q.cos_max[lat_square] : q.cos_min[lat_square];
   const bool maybe = !(m * cos + q.sin_max[lat_square] < limit_);
   const std::size_t k = lon_square * DistanceTable::kSquares + lat_square;
-  judged_[k / 64] |= std::uint64_t{1} << (k % 64);
-  maybe_[k / 64] |= std::uint64_t{maybe} << (k % 64);
+  state_[k] = maybe ? kMaybe : kOutside;
+  return state_[k];
 }
 
 RadiusTest::RadiusTest(const DistanceTable& table, float U, long double umk)

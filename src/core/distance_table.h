@@ -72,19 +72,19 @@ class SquareMask {
   // By the square indices of a valid locator.
   bool may_be_inside(std::size_t lon_square, std::size_t lat_square) const {
     const std::size_t k = lon_square * DistanceTable::kSquares + lat_square;
-    const std::uint64_t bit = std::uint64_t{1} << (k % 64);
-    if ((judged_[k / 64] & bit) == 0) judge(lon_square, lat_square);
-    return (maybe_[k / 64] & bit) != 0;
+    std::uint8_t state = state_[k];
+    if (state == kUnjudged) state = judge(lon_square, lat_square);
+    return state == kMaybe;
   }
 
  private:
-  void judge(std::size_t lon_square, std::size_t lat_square) const;
+  enum : std::uint8_t { kUnjudged, kOutside, kMaybe };
+  std::uint8_t judge(std::size_t lon_square, std::size_t lat_square) const;
 
-  static constexpr std::size_t kWords =
-      (DistanceTable::kSquares * DistanceTable::kSquares + 63) / 64;
   const DistanceTable::Squares& squares_;
   double limit_;
-  mutable std::uint64_t judged_[kWords] = {}, maybe_[kWords] = {};
+  // One byte a square (32 KB): a step touches one byte per record.
+  mutable std::unique_ptr<std::uint8_t[]> state_;
 };
 
 // Below which cosine sum a record lies outside radius umk for certain, at

@@ -20,7 +20,7 @@ inline constexpr std::size_t kLineSize = kRecordSize + 2;  // the record and CR 
 // with a faulty line end. Holds one block; memory does not grow with the file.
 class LineBlocks {
  public:
-  static constexpr std::size_t kLines = 873;  // just below 64 KiB of lines
+  static constexpr std::size_t kLines = 873 * 8;  // just below 512 KiB of lines
   static constexpr std::size_t kBlockSize = kLines * kLineSize;
 
   LineBlocks(ReadFile& f, std::uint64_t start);
