@@ -31,14 +31,23 @@ float distance_km(float E, float pi, float U) {
   return static_cast<float>(U / 360.0L * E1);
 }
 
-GreatCircle great_circle(long double elgrad, long double ebgrad, long double flgrad,
-                         long double fbgrad, float pi, float U) {
-  const long double le = radians(pi, elgrad), be = radians(pi, ebgrad);
-  const long double lf = radians(pi, flgrad), bf = radians(pi, fbgrad);
-  const long double sum =
-      cosine_sum(longitude_term(le, lf, dcos(be)), dcos(bf), latitude_term(dsin(be), bf));
+Latitude latitude(long double degrees, float pi) {
+  const long double b = radians(pi, degrees);
+  return {degrees, b, dsin(b), dcos(b), std::sin(b), std::cos(b)};
+}
+
+GreatCircle great_circle(long double elgrad, const Latitude& own, long double flgrad,
+                         const Latitude& foreign, float pi, float U) {
+  const long double le = radians(pi, elgrad), lf = radians(pi, flgrad);
+  const long double sum = cosine_sum(longitude_term(le, lf, own.dcos), foreign.dcos,
+                                     latitude_term(own.dsin, foreign.radians));
   const float E = central_angle(sum);
   return {E, distance_km(E, pi, U)};
+}
+
+GreatCircle great_circle(long double elgrad, long double ebgrad, long double flgrad,
+                         long double fbgrad, float pi, float U) {
+  return great_circle(elgrad, latitude(ebgrad, pi), flgrad, latitude(fbgrad, pi), pi, U);
 }
 
 namespace {
@@ -50,13 +59,13 @@ bool west_of(long double lon, long double ref) {
   return d < 0;
 }
 
-// Heading in degrees from the station at latitude phi_from towards the one
-// at phi_to (radians), central angle E between them; flipped when the
-// target lies west.
-float heading(float E_in, long double phi_from, long double phi_to, bool target_west, float pi) {
-  const long double E = E_in;
-  const long double A = std::sin(phi_to), B = std::sin(phi_from), C = std::cos(E);
-  const long double D = std::cos(phi_from), F = std::sin(E);
+// Heading in degrees from the station at latitude `from` towards the one at
+// `to`, with the cosine and sine of the central angle E between them;
+// flipped when the target lies west.
+float heading(long double cos_E, long double sin_E, const Latitude& from, const Latitude& to,
+              bool target_west, float pi) {
+  const long double A = to.sin, B = from.sin, C = cos_E;
+  const long double D = from.cos, F = sin_E;
   const long double H = A - B * C;
   const long double I = D * F;
   long double G = H / I;
@@ -80,12 +89,18 @@ bool shown(int decimals) { return decimals >= 0 && decimals <= 3; }
 
 }  // namespace
 
+BeamHeadings beam_headings(float E, long double elgrad, const Latitude& own, long double flgrad,
+                           const Latitude& foreign, float pi) {
+  const long double e = E;
+  const long double cos_E = std::cos(e), sin_E = std::sin(e);
+  const float to_own = heading(cos_E, sin_E, foreign, own, west_of(elgrad, flgrad), pi);
+  const float to_foreign = heading(cos_E, sin_E, own, foreign, west_of(flgrad, elgrad), pi);
+  return {to_foreign, to_own};
+}
+
 BeamHeadings beam_headings(float E, long double elgrad, long double ebgrad, long double flgrad,
                            long double fbgrad, float pi) {
-  const long double be = radians(pi, ebgrad), bf = radians(pi, fbgrad);
-  const float foreign = heading(E, bf, be, west_of(elgrad, flgrad), pi);
-  const float own = heading(E, be, bf, west_of(flgrad, elgrad), pi);
-  return {own, foreign};
+  return beam_headings(E, elgrad, latitude(ebgrad, pi), flgrad, latitude(fbgrad, pi), pi);
 }
 
 bool almost_equal(long double lon_ratio, long double lat_ratio) {

@@ -52,6 +52,21 @@ struct BeamHeadings {
 BeamHeadings beam_headings(float E, long double elgrad, long double ebgrad, long double flgrad,
                            long double fbgrad, float pi);
 
+// The same two computations for many pairs of positions: what depends on
+// one latitude alone is worked out once for it (its radians, the double
+// sine and cosine of the distance, the extended ones of the headings) and
+// handed in; the results are the same to the bit.
+struct Latitude {
+  long double degrees, radians;
+  long double dsin, dcos;  // double precision, for the distance
+  long double sin, cos;    // extended precision, for the headings
+};
+Latitude latitude(long double degrees, float pi);
+GreatCircle great_circle(long double elgrad, const Latitude& own, long double flgrad,
+                         const Latitude& foreign, float pi, float U);
+BeamHeadings beam_headings(float E, long double elgrad, const Latitude& own, long double flgrad,
+                           const Latitude& foreign, float pi);
+
 // The almost-equal test of two positions by the ratios own / foreign of
 // their longitudes and latitudes (signed, so positions mirrored across the
 // equator or the prime meridian are far apart).
