@@ -294,6 +294,19 @@ TEST(CommandLine, PairsGoOnAfterAFaultyLine) {
   const std::vector<std::string> rows = lines(r.out);
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(column(r.out, 0), (std::vector<std::string>{"JO61QM", "JO61QM", "\"51.5"}));
+  // A long log is shared out among workers: still one line each, in order,
+  // and the faulty line named by its number.
+  std::string log, want;
+  const char* const kFrom[] = {"JO61QM", "IO91WM", "FN31PR"};
+  for (int i = 0; i < 3000; ++i) {
+    log += std::string(kFrom[i % 3]) + " JN59NM\n";
+    if (i == 2100) log += "kaputt\n";
+  }
+  const Outcome many = cli({"--pairs", "--format", "csv"}, "/nonexistent-qthcalc-dir", log);
+  EXPECT_EQ(many.err, "qthcalc: Zeile 2102: kein Paar von Positionen: \"kaputt\"\n");
+  const std::vector<std::string> from = column(many.out, 0);
+  ASSERT_EQ(from.size(), 3000u);
+  for (int i = 0; i < 3000; ++i) ASSERT_EQ(from[static_cast<std::size_t>(i)], kFrom[i % 3]) << i;
   const Outcome text = cli({"--pairs"}, "/nonexistent-qthcalc-dir", "JO61QM JN59NM\n");
   EXPECT_EQ(text.out, "JO61QM     JN59NM         273.4 Km      147.4 sm     216.4 °      34.7 °\n");
 }

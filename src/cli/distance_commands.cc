@@ -1,12 +1,19 @@
 // qthcalc POS [POS] and --pairs: distance, long path and beam headings, as
 // the result rows of the full screen show them.
+#include <sched.h>
+
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "cli/commands.h"
@@ -52,7 +59,41 @@ struct Pair {
   std::optional<Geodesic> wgs84;
 };
 
-Pair compute(NamedPosition from, NamedPosition to, float U, bool wgs84) {
+// A hash of an extended float by its bits (the standard one goes through
+// frexpl and is slow); equal values have equal bits here, as only the
+// padding beyond the ten value bytes could differ and it is not read.
+struct ExtendedHash {
+  std::size_t operator()(long double v) const {
+    std::uint64_t significand = 0;
+    std::uint16_t top = 0;
+    std::memcpy(&significand, &v, sizeof significand);
+    std::memcpy(&top, reinterpret_cast<const char*>(&v) + sizeof significand, sizeof top);
+    return std::hash<std::uint64_t>{}(significand * 0x9E3779B97F4A7C15ULL ^ top);
+  }
+};
+
+// What a run works out once per latitude and per coordinate: the
+// latitude's trigonometry, and the text of a coordinate in CSV and JSON.
+class Memo {
+ public:
+  const Latitude& latitude(long double degrees) {
+    auto it = latitudes_.find(degrees);
+    if (it == latitudes_.end()) it = latitudes_.emplace(degrees, qth::latitude(degrees, kPi)).first;
+    return it->second;
+  }
+  const std::string& text(long double degrees) {
+    auto it = texts_.find(degrees);
+    if (it == texts_.end())
+      it = texts_.emplace(degrees, shortest(static_cast<double>(degrees))).first;
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<long double, Latitude, ExtendedHash> latitudes_;
+  std::unordered_map<long double, std::string, ExtendedHash> texts_;
+};
+
+Pair compute(NamedPosition from, NamedPosition to, float U, bool wgs84, Memo& memo) {
   Pair p;
   p.from = std::move(from);
   p.to = std::move(to);
@@ -70,9 +111,11 @@ Pair compute(NamedPosition from, NamedPosition to, float U, bool wgs84) {
     if (almost_equal(p.from.degrees.lon / fl, p.from.degrees.lat / fb)) p.note = kAlmostEqual;
   }
   if (p.note != nullptr) return p;
-  const long double el = p.from.degrees.lon, eb = p.from.degrees.lat;
-  p.circle = great_circle(el, eb, fl, fb, kPi, U);
-  p.headings = beam_headings(p.circle.E, el, eb, fl, fb, kPi);
+  const long double el = p.from.degrees.lon;
+  const Latitude& own = memo.latitude(p.from.degrees.lat);
+  const Latitude& foreign = memo.latitude(fb);
+  p.circle = great_circle(el, own, fl, foreign, kPi, U);
+  p.headings = beam_headings(p.circle.E, el, own, fl, foreign, kPi);
   if (wgs84) p.wgs84 = wgs84_geodesic(p.from.degrees, {fl, fb});
   return p;
 }
@@ -139,43 +182,95 @@ std::vector<std::string> pair_keys(bool wgs84) {
   return keys;
 }
 
-std::vector<Value> pair_values(const Pair& p, float U, bool wgs84) {
-  auto name = [](const NamedPosition& n) { return n.locator.empty() ? n.text : n.locator; };
-  std::vector<Value> v = {text(name(p.from)),
-                          text(name(p.to)),
-                          number(static_cast<double>(p.from.degrees.lat)),
-                          number(static_cast<double>(p.from.degrees.lon)),
-                          number(static_cast<double>(p.to.degrees.lat)),
-                          number(static_cast<double>(p.to.degrees.lon))};
-  if (p.note != nullptr) {
-    v.insert(v.end(), 5, Value{});
-    v.push_back(text(p.note));
-  } else {
-    const long double miles = p.circle.Ent / static_cast<long double>(kKmPerSeaMile);
-    v.push_back(number(p.circle.Ent));
-    v.push_back(number(static_cast<double>(miles)));
-    v.push_back(long_path(p)
-                    ? number(static_cast<double>(static_cast<long double>(U) - p.circle.Ent))
-                    : Value{});
-    v.push_back(number(p.headings.own));
-    v.push_back(number(p.headings.foreign));
-    v.push_back(Value{});
-  }
-  if (wgs84 && p.wgs84) {
-    v.push_back(number(p.wgs84->distance_km));
-    v.push_back(number(p.wgs84->heading_own_deg));
-    v.push_back(number(p.wgs84->heading_foreign_deg));
-  } else if (wgs84) {
-    v.insert(v.end(), 3, Value{});
-  }
-  return v;
-}
+// Writes one pair's fields, in the order of pair_keys, to a CSV line or a
+// JSON object.
+class PairWriter {
+ public:
+  PairWriter(Format format, bool wgs84, Memo& memo)
+      : json_(format == Format::kJson), wgs84_(wgs84), keys_(pair_keys(wgs84)), memo_(memo) {}
 
-void write_rows(const Context& ctx, const Rows& rows) {
-  if (ctx.options.format == Format::kCsv)
-    rows.write_csv(ctx.io.out);
-  else
-    rows.write_json(ctx.io.out);
+  void write(std::string& out, const Pair& p, float U) {
+    out_ = &out;
+    field_ = 0;
+    if (json_) out += '{';
+    auto name = [](const NamedPosition& n) -> const std::string& {
+      return n.locator.empty() ? n.text : n.locator;
+    };
+    str(name(p.from));
+    str(name(p.to));
+    raw(memo_.text(p.from.degrees.lat));
+    raw(memo_.text(p.from.degrees.lon));
+    raw(memo_.text(p.to.degrees.lat));
+    raw(memo_.text(p.to.degrees.lon));
+    if (p.note != nullptr) {
+      for (int i = 0; i < 5; ++i) none();
+      str(p.note);
+    } else {
+      const long double miles = p.circle.Ent / static_cast<long double>(kKmPerSeaMile);
+      num(p.circle.Ent);
+      num(static_cast<double>(miles));
+      if (long_path(p))
+        num(static_cast<double>(static_cast<long double>(U) - p.circle.Ent));
+      else
+        none();
+      num(p.headings.own);
+      num(p.headings.foreign);
+      none();
+    }
+    if (wgs84_ && p.wgs84) {
+      num(p.wgs84->distance_km);
+      num(p.wgs84->heading_own_deg);
+      num(p.wgs84->heading_foreign_deg);
+    } else if (wgs84_) {
+      for (int i = 0; i < 3; ++i) none();
+    }
+    *out_ += json_ ? "}" : "\r\n";
+  }
+  const std::vector<std::string>& keys() const { return keys_; }
+
+ private:
+  void next() {
+    if (field_ > 0) *out_ += json_ ? ", " : ",";
+    if (json_) {
+      *out_ += '"';
+      *out_ += keys_[field_];
+      *out_ += "\": ";
+    }
+    ++field_;
+  }
+  void str(std::string_view s) {
+    next();
+    *out_ += json_ ? json_string(s) : csv_field(s);
+  }
+  void raw(const std::string& number) {
+    next();
+    *out_ += number;
+  }
+  template <typename T>
+  void num(T v) {
+    next();
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out_->append(buf, r.ptr);
+  }
+  void none() {
+    next();
+    if (json_) *out_ += "null";
+  }
+
+  bool json_, wgs84_;
+  std::vector<std::string> keys_;
+  Memo& memo_;
+  std::string* out_ = nullptr;
+  std::size_t field_ = 0;
+};
+
+// The CSV header line, or the start of the JSON array.
+std::string table_start(Format format, const std::vector<std::string>& keys) {
+  if (format == Format::kJson) return "[";
+  std::string out;
+  for (std::size_t i = 0; i < keys.size(); ++i) out += (i ? "," : "") + keys[i];
+  return out + "\r\n";
 }
 
 // The positions of one --pairs line: two words, or one word of two
@@ -239,65 +334,118 @@ int distance(Context& ctx) {
     own.degrees = locator_centre(ctx.settings.eloc);
     positions.insert(positions.begin(), std::move(own));
   }
-  const Pair p = compute(positions[0], positions[1], ctx.circumference(), o.wgs84);
+  Memo memo;
+  const Pair p = compute(positions[0], positions[1], ctx.circumference(), o.wgs84, memo);
   if (o.format == Format::kText) {
     ctx.print(screen_rows(p, ctx.circumference(), ctx.decimals()));
   } else {
-    Rows rows(pair_keys(o.wgs84));
-    rows.add(pair_values(p, ctx.circumference(), o.wgs84));
-    write_rows(ctx, rows);
+    PairWriter writer(o.format, o.wgs84, memo);
+    std::string out = table_start(o.format, writer.keys());
+    if (o.format == Format::kJson) out += "\n  ";
+    writer.write(out, p, ctx.circumference());
+    out += o.format == Format::kJson ? "\n]\n" : "";
+    ctx.io.out << out;
   }
   return 0;
 }
 
+namespace {
+
+// The processors this process may run on (fewer than the machine has
+// under taskset or in a container).
+unsigned usable_processors() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::thread::hardware_concurrency();
+}
+
+// One worker's share of a batch of --pairs lines: its memo and writer stay
+// from batch to batch; what it writes and says is taken in line order.
+struct Worker {
+  Worker(const Options& o, float U, int decimals)
+      : options(o), U(U), decimals(decimals), writer(o.format, o.wgs84, memo) {}
+
+  // Lines [begin, end) of the batch, numbered from first_number.
+  void work(const std::vector<std::string>& lines, std::size_t begin, std::size_t end,
+            std::size_t first_number) {
+    out.clear();
+    complaints.clear();
+    for (std::size_t i = begin; i < end; ++i) {
+      const std::string& line = lines[i];
+      if (line.find_first_not_of(" \t") == std::string::npos) continue;
+      const auto positions = line_pair(line);
+      if (!positions) {
+        complaints.push_back("Zeile " + std::to_string(first_number + i) +
+                             ": kein Paar von Positionen: \"" + escape_controls(line) + "\"");
+        continue;
+      }
+      const Pair p = compute(positions->first, positions->second, U, options.wgs84, memo);
+      if (options.format == Format::kText) {
+        out += pair_line(p, U, decimals);
+      } else {
+        if (options.format == Format::kJson) out += ",\n  ";
+        writer.write(out, p, U);
+      }
+    }
+  }
+
+  const Options& options;
+  float U;
+  int decimals;
+  Memo memo;
+  PairWriter writer;
+  std::string out;
+  std::vector<std::string> complaints;
+};
+
+}  // namespace
+
 int pairs(Context& ctx) {
   const Options& o = ctx.options;
-  const float U = ctx.circumference();
-  const int d = ctx.decimals();
-  bool faulty = false;
-  std::string line;
-  std::size_t number = 0;
-  // CSV and JSON are written as the lines come, so that memory stays flat.
-  std::string out;
-  auto flush = [&](bool all) {
-    if (all || out.size() > (1 << 16)) {
-      ctx.io.out << (o.format == Format::kText ? in_charset(out, ctx.io.charset) : out);
-      out.clear();
+  // Lines are read in batches; the workers take a batch's lines in equal
+  // parts, and their output is written in line order, so memory stays flat
+  // and the result is the same however many there are.
+  constexpr std::size_t kBatch = 1 << 14;
+  const unsigned threads = std::clamp(usable_processors(), 1u, 8u);
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (unsigned i = 0; i < threads; ++i)
+    workers.push_back(std::make_unique<Worker>(o, ctx.circumference(), ctx.decimals()));
+
+  bool faulty = false, written = false;
+  if (o.format != Format::kText) ctx.io.out << table_start(o.format, workers[0]->writer.keys());
+  std::vector<std::string> lines;
+  std::size_t number = 1;  // of the batch's first line
+  for (bool more = true; more;) {
+    lines.clear();
+    std::string line;
+    while (lines.size() < kBatch && (more = static_cast<bool>(std::getline(ctx.io.in, line)))) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(std::move(line));
     }
-  };
-  const std::vector<std::string> keys = pair_keys(o.wgs84);
-  if (o.format == Format::kCsv) {
-    for (std::size_t i = 0; i < keys.size(); ++i) out += (i ? "," : "") + keys[i];
-    out += "\r\n";
-  } else if (o.format == Format::kJson) {
-    out += "[";
+    if (lines.empty()) break;
+    // A short batch is not worth more than one worker.
+    const std::size_t parts = lines.size() < 1024 ? 1 : workers.size();
+    std::vector<std::thread> running;
+    for (std::size_t k = 0; k < parts; ++k) {
+      const std::size_t begin = lines.size() * k / parts, end = lines.size() * (k + 1) / parts;
+      if (k + 1 == parts)
+        workers[k]->work(lines, begin, end, number);
+      else
+        running.emplace_back([&, k, begin, end] { workers[k]->work(lines, begin, end, number); });
+    }
+    for (std::thread& t : running) t.join();
+    for (std::size_t k = 0; k < parts; ++k) {
+      Worker& w = *workers[k];
+      for (const std::string& c : w.complaints) ctx.complain(c);
+      faulty = faulty || !w.complaints.empty();
+      if (w.out.empty()) continue;
+      if (o.format == Format::kJson && !written) w.out.erase(0, 1);  // no comma before the first
+      ctx.io.out << (o.format == Format::kText ? in_charset(w.out, ctx.io.charset) : w.out);
+      written = true;
+    }
+    number += lines.size();
   }
-  bool first = true;
-  while (std::getline(ctx.io.in, line)) {
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find_first_not_of(" \t") == std::string::npos) continue;
-    const auto positions = line_pair(line);
-    if (!positions) {
-      ctx.complain("Zeile " + std::to_string(number) + ": kein Paar von Positionen: \"" +
-                   escape_controls(line) + "\"");
-      faulty = true;
-      continue;
-    }
-    const Pair p = compute(positions->first, positions->second, U, o.wgs84);
-    if (o.format == Format::kText) {
-      out += pair_line(p, U, d);
-    } else if (o.format == Format::kCsv) {
-      append_csv(out, pair_values(p, U, o.wgs84));
-    } else {
-      out += first ? "\n  " : ",\n  ";
-      append_json(out, keys, pair_values(p, U, o.wgs84));
-    }
-    first = false;
-    flush(false);
-  }
-  if (o.format == Format::kJson) out += first ? "]\n" : "\n]\n";
-  flush(true);
+  if (o.format == Format::kJson) ctx.io.out << (written ? "\n]\n" : "]\n");
   return faulty ? 1 : 0;
 }
 
