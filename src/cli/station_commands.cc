@@ -186,7 +186,10 @@ int stations(Context& ctx) {
     char buf[128];
     std::snprintf(buf, sizeof buf, "%9s %8s  %-6s  %-28s  %-9s  %-5s  %-10s  %s\n", "Entf. km",
                   "Richtung", "Loc", "QTH", "Call", "Kanal", "RX MHz", "TX MHz");
-    if (!found.empty()) out += buf;
+    if (!found.empty())
+      out += buf;
+    else if (complete)
+      out += "Keine Station gefunden.\n";
     for (const Station& s : found) {
       std::string dist, heading;
       if (s.located) {

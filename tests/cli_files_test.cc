@@ -1,0 +1,151 @@
+// --check and --import on the files of a program directory: faults named
+// by file and line, the samples clean, an import the searches find, and the
+// old list kept when an import is refused or fails half-way.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "config_test_support.h"
+#include "search_fixture.h"
+
+namespace qth::testing {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome cli(const std::vector<std::string>& args, const std::string& dir, SaveOps* ops = nullptr) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  const int status = cli::run(args, dir, {in, out, err}, ops);
+  return {status, out.str(), err.str()};
+}
+
+const std::string kCsv =
+    "Name;Call;Locator;Latitude;Longitude;Frequency;Duplex;Offset;Mode\n"
+    "Dresden Fernsehturm;QQ0DRS;JO61WA;;;438.650;-;7.6;FM\n"
+    "Meißen Burgberg;QQ0MEI;;51.1634;13.4737;145.650;-;0.6;FM\n"
+    "Ohne Ort;QQ0OHN;;;;145.600;-;0.6;FM\n";
+
+TEST(CheckCommand, NamesEachFaultByFileAndLine) {
+  const std::string data = std::string(QTH_SOURCE_DIR) + "/data/";
+  const Outcome samples =
+      cli({"--check", data + "relais.dat", data + "digi.dat", data + "kanal.txt"}, "/nowhere");
+  EXPECT_EQ(samples.status, 0) << samples.out << samples.err;
+  EXPECT_EQ(samples.out, "Alle Dateien sind in Ordnung.\n");
+
+  SearchFixture f;
+  const std::string good = station("JO61UB", "Dresden", "QQ0DRS", "AB12");
+  f.write("kanal.txt", kHeader + channel_line("AB12", "430.1250", "437.7250"));
+  struct Case {
+    const char* name;
+    std::string list;
+    std::string fault;  // the start of the line reported
+  };
+  std::string lf_only = good;
+  lf_only.erase(73, 1);
+  const Case cases[] = {
+      {"no header", good, "relais.dat:1:"},
+      {"LF without CR", kHeader + good + lf_only, "relais.dat:3:"},
+      {"a line too long", kHeader + good.substr(0, 73) + "xy\r\n" + good, "relais.dat:2:"},
+      {"a locator the radius search passes over",
+       kHeader + good + station("jo61ub", "klein", "QQ0KLE", "AB12"), "relais.dat:3:"},
+      {"a channel kanal.txt lacks", kHeader + station("JO61UB", "Dresden", "QQ0DRS", "ZZ9"),
+       "relais.dat:2:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.write("relais.dat", c.list);
+    const Outcome r = cli({"--check", f.dir.file("relais.dat")}, f.dir.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.rfind(f.dir.file("") + c.fault.substr(0, c.fault.size()), 0), 0u) << r.out;
+  }
+  // --fix writes a mended copy beside the list, and the copy passes.
+  f.write("relais.dat", kHeader + good + lf_only);
+  const Outcome fixed = cli({"--check", "--fix", f.dir.file("relais.dat")}, f.dir.path);
+  EXPECT_EQ(fixed.status, 1);
+  EXPECT_NE(fixed.out.find("relais.dat.neu: berichtigte Kopie geschrieben"), std::string::npos);
+  EXPECT_EQ(read_bytes(f.dir.file("relais.dat")), kHeader + good + lf_only);  // untouched
+  EXPECT_EQ(cli({"--check", f.dir.file("relais.dat.neu")}, f.dir.path).status, 0);
+}
+
+TEST(ImportCommand, WritesListsTheSearchesFind) {
+  SearchFixture f;
+  f.write("liste.csv", kCsv);
+  const Outcome r = cli({"--import", f.dir.file("liste.csv")}, f.dir.path);
+  EXPECT_EQ(r.status, 1);  // one row without a position
+  EXPECT_NE(r.err.find("liste.csv:4:"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("relais.dat: 2 Stationen, 1 Zeilen ausgelassen"), std::string::npos);
+  const std::string list = read_bytes(f.dir.file("relais.dat"));
+  const std::string table = read_bytes(f.dir.file("kanal.txt"));
+  EXPECT_EQ(cli({"--check", f.dir.file("relais.dat"), f.dir.file("kanal.txt")}, f.dir.path).status,
+            0);
+
+  // F4 on the full screen finds the imported stations with their channel.
+  f.p.start();
+  f.p.con.ext(kF4);
+  f.p.con.key(kReturn);
+  ASSERT_EQ(f.p.run_keys(), kRadiusHit);
+  EXPECT_EQ(f.p.row(17, 7, 20), " Dresden Fernsehturm");
+  EXPECT_EQ(f.p.row(19, 8, 46), pad("RU692             438.6500            431.0500", 46));
+
+  // Again: refused without --force; with it the same bytes.
+  const Outcome again = cli({"--import", f.dir.file("liste.csv")}, f.dir.path);
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find("mit --force"), std::string::npos);
+  cli({"--import", f.dir.file("liste.csv"), "--force"}, f.dir.path);
+  EXPECT_EQ(read_bytes(f.dir.file("relais.dat")), list);
+  EXPECT_EQ(read_bytes(f.dir.file("kanal.txt")), table);
+}
+
+// A save step that fails on a chosen call of one kind.
+struct FailingOps : SaveOps {
+  enum Step { kCreate, kWrite, kFlush, kClose, kRename } step;
+  int calls = 0, fail_at;
+  FailingOps(Step s, int n) : step(s), fail_at(n) {}
+  bool now(Step s) { return s == step && ++calls == fail_at; }
+  int create(const std::string& t, std::string& tmp) override {
+    return now(kCreate) ? -1 : SaveOps::create(t, tmp);
+  }
+  long write(int fd, const void* d, std::size_t n) override {
+    return now(kWrite) ? -1 : SaveOps::write(fd, d, n);
+  }
+  bool flush(int fd) override { return !now(kFlush) && SaveOps::flush(fd); }
+  bool close(int fd) override { return SaveOps::close(fd) && !now(kClose); }
+  bool rename(const std::string& a, const std::string& b) override {
+    return !now(kRename) && SaveOps::rename(a, b);
+  }
+};
+
+TEST(ImportCommand, AnInterruptedImportKeepsTheOldFiles) {
+  const std::string old_list = kHeader + station("JN58TD", "Muenchen", "QQ0MUC", "AB12");
+  const std::string old_table = kHeader + channel_line("AB12", "430.1250", "437.7250");
+  for (const auto step : {FailingOps::kCreate, FailingOps::kWrite, FailingOps::kFlush,
+                          FailingOps::kClose, FailingOps::kRename}) {
+    // The first file written is kanal.txt, the second relais.dat.
+    for (const int nth : {1, 2}) {
+      SCOPED_TRACE("step " + std::to_string(step) + ", file " + std::to_string(nth));
+      SearchFixture f;
+      f.write("liste.csv", kCsv);
+      f.write("relais.dat", old_list);
+      f.write("kanal.txt", old_table);
+      FailingOps ops(step, nth);
+      const Outcome r = cli({"--import", f.dir.file("liste.csv"), "--force"}, f.dir.path, &ops);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(read_bytes(f.dir.file("relais.dat")), old_list);
+      if (nth == 1) {
+        EXPECT_EQ(read_bytes(f.dir.file("kanal.txt")), old_table);
+      }
+      // Nothing half-written is left beside them.
+      EXPECT_EQ(names_in(f.dir.path).size(), 3u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qth::testing
