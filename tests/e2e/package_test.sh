@@ -127,8 +127,16 @@ expect_verified() {
 # command_line_checks USER: the command-line mode through /usr/bin/qthcalc as
 # USER (see as_user); each check of it is one line here.
 command_line_checks() {
-  local user=$1
-  : "$user"
+  local user=$1 cfg before
+  cfg=$(folder_of "$user")/qthcalc.cfg
+  before=$(od -An -tx1 "$cfg")
+  as_user "$user" "HOME=$(home_of "$user")" -- --near 50 ||
+    e2e_fail "$user: qthcalc --near 50 failed: $(cat "$E2E_DIR/err")"
+  grep -q "Elsterwerda" "$E2E_DIR/out" ||
+    e2e_fail "$user: qthcalc --near 50 did not list the sample repeaters: $(cat "$E2E_DIR/out")"
+  as_user "$user" "HOME=$(home_of "$user")" -- --check ||
+    e2e_fail "$user: the samples fail qthcalc --check: $(cat "$E2E_DIR/out")"
+  [[ $(od -An -tx1 "$cfg") == "$before" ]] || e2e_fail "$user: the command line changed qthcalc.cfg"
 }
 
 start_ms=$(e2e_now_ms)
