@@ -9,25 +9,14 @@
 #include <vector>
 
 #include "console/key_decoder.h"
-#include "core/fuzz_support.h"
+#include "console/key_fuzz_support.h"
 
 namespace {
 
 constexpr std::uint8_t kEscByte = 0x1B;
 
+using qth::fuzz::check_key;
 using qth::fuzz::require;
-
-// Every key the program can get: an ordinary byte, or 0 and a scan code.
-// LF and DEL never arrive as themselves (they are Return and Backspace).
-void check_key(const qth::PcKey& k) {
-  if (k.first != 0) {
-    require(k.scan == 0, "ordinary key with a scan code");
-    require(k.first != '\n' && k.first != 0x7F, "LF or DEL delivered as a key");
-  } else {
-    require((k.scan >= 1 && k.scan <= 166) || k.scan == qth::kUnknownScan,
-            "extended key without a PC scan code");
-  }
-}
 
 struct Tally {
   std::vector<qth::PcKey> keys;

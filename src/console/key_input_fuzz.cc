@@ -9,23 +9,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/key_fuzz_support.h"
 #include "console/key_input.h"
-#include "core/fuzz_support.h"
 
 namespace {
 
 using qth::KeyInput;
+using qth::fuzz::check_key;
 using qth::fuzz::require;
-
-void check_key(const qth::PcKey& k) {
-  if (k.first != 0) {
-    require(k.scan == 0, "ordinary key with a scan code");
-    require(k.first != '\n' && k.first != 0x7F, "LF or DEL delivered as a key");
-  } else {
-    require((k.scan >= 1 && k.scan <= 166) || k.scan == qth::kUnknownScan,
-            "extended key without a PC scan code");
-  }
-}
 
 void drain(KeyInput& in, std::vector<qth::PcKey>& keys) {
   qth::PcKey k;

@@ -11,20 +11,39 @@ void upper_case(char* s, std::size_t n) {
     if (s[i] >= 'a' && s[i] <= 'z') s[i] = static_cast<char>(s[i] - 'a' + 'A');
 }
 
-std::optional<std::string> find_channel(ReadFile& f, std::string_view name,
-                                        const std::function<void()>& check_stop) {
+namespace {
+
+template <typename Source>
+std::optional<ChannelLine> lookup(Source& f, std::string_view name,
+                                  const std::function<void()>& check_stop) {
   std::string wanted(name.substr(0, kChannelNameSize));
   upper_case(wanted.data(), wanted.size());
   if (!search::skip_header(f, check_stop)) return std::nullopt;
   char block[kChannelBlockSize];
   for (std::uint32_t n = 0; !f.at_end(); ++n) {
     if (check_stop && n % 1024 == 1023) check_stop();
+    const auto offset = static_cast<std::size_t>(f.tell());
     if (f.read(block, kChannelBlockSize) < kChannelLineSize) return std::nullopt;
     upper_case(block, kChannelShownSize);
     const std::string_view shown(block, kChannelShownSize);
-    if (shown.find(wanted) != std::string_view::npos) return std::string(shown);
+    if (shown.find(wanted) != std::string_view::npos)
+      return ChannelLine{offset, std::string(shown)};
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> find_channel(ReadFile& f, std::string_view name,
+                                        const std::function<void()>& check_stop) {
+  std::optional<ChannelLine> found = lookup(f, name, check_stop);
+  if (!found) return std::nullopt;
+  return std::move(found->line);
+}
+
+std::optional<ChannelLine> find_channel(std::string_view table, std::string_view name) {
+  search::ByteSource source(table);
+  return lookup(source, name, {});
 }
 
 }  // namespace qth

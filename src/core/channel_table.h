@@ -27,6 +27,13 @@ inline constexpr std::size_t kChannelBlockSize = 51;  // a line with CR LF
 std::optional<std::string> find_channel(ReadFile& table, std::string_view name,
                                         const std::function<void()>& check_stop = {});
 
+// The same lookup in a table held in memory; with the offset of the line.
+struct ChannelLine {
+  std::size_t offset;
+  std::string line;
+};
+std::optional<ChannelLine> find_channel(std::string_view table, std::string_view name);
+
 // a-z upper-cased in place; nothing else changes.
 void upper_case(char* s, std::size_t n);
 

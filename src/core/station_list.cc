@@ -2,18 +2,10 @@
 
 namespace qth::search {
 
-bool skip_header(ReadFile& f, const std::function<void()>& check_stop) {
-  int oldest = f.get(), middle = f.get(), newest = f.get();
-  for (std::uint32_t n = 0; !(newest == ':' && oldest == 'T' && middle == 'X'); ++n) {
-    if (check_stop && n % 65536 == 65535) check_stop();
-    oldest = middle;
-    middle = newest;
-    newest = f.get();
-    if (newest < 0 || f.at_end()) return false;
-  }
-  f.get();  // the CR LF that ends the header line
-  f.get();
-  return true;
+std::optional<std::size_t> header_end(std::string_view bytes) {
+  ByteSource source(bytes);
+  if (!skip_header(source)) return std::nullopt;
+  return source.tell();
 }
 
 RecordRead read_record(ReadFile& f, char (&rec)[kRecordSize], std::uint64_t& next_line) {

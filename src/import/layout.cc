@@ -2,22 +2,15 @@
 
 #include <algorithm>
 
+#include "core/channel_table.h"
+#include "core/distance_table.h"
+#include "core/station_list.h"
+
 namespace qth::importer {
 
-std::optional<std::size_t> data_start(std::string_view file) {
-  const std::size_t at = file.find("TX:");
-  if (at == std::string_view::npos) return std::nullopt;
-  // The program tests for the end after each byte from the fourth on.
-  if (at > 0 && at + 3 == file.size()) return std::nullopt;
-  return std::min(at + 5, file.size());
-}
+std::optional<std::size_t> data_start(std::string_view file) { return search::header_end(file); }
 
-bool is_locator(std::string_view b) {
-  if (b.size() < 6) return false;
-  auto in = [](char c, char first, char last) { return c >= first && c <= last; };
-  return in(b[0], 'A', 'R') && in(b[1], 'A', 'R') && in(b[2], '0', '9') && in(b[3], '0', '9') &&
-         in(b[4], 'A', 'X') && in(b[5], 'A', 'X');
-}
+bool is_locator(std::string_view b) { return b.size() >= 6 && search::valid_locator(b.data()); }
 
 std::string upper_ascii(std::string_view s) {
   std::string out(s);
@@ -27,14 +20,9 @@ std::string upper_ascii(std::string_view s) {
 }
 
 std::optional<std::size_t> find_channel(std::string_view table, std::string_view key) {
-  const auto start = data_start(table);
-  if (!start) return std::nullopt;
-  const std::string needle = upper_ascii(key);
-  for (std::size_t at = *start; at < table.size(); at += kTableBlock) {
-    if (table.size() - at < kTableLineSize) return std::nullopt;
-    if (upper_ascii(table.substr(at, kTableShown)).find(needle) != std::string::npos) return at;
-  }
-  return std::nullopt;
+  const std::optional<ChannelLine> found = qth::find_channel(table, key);
+  if (!found) return std::nullopt;
+  return found->offset;
 }
 
 std::map<std::string, std::size_t> find_channels(std::string_view table,

@@ -29,15 +29,17 @@ inline constexpr std::string_view kTableTitle = "Kanal             RX in MHz    
 
 // Where the program starts reading records: two bytes after the first
 // "TX:". nullopt when it refuses the file: no "TX:", or a "TX:" after the
-// first three bytes that ends the file.
+// first three bytes that ends the file. (The program's own header rule.)
 std::optional<std::size_t> data_start(std::string_view file);
 
-// Whether the first six bytes are an upper-case locator, "AA00AA" to "RR99XX".
+// Whether the first six bytes are an upper-case locator, "AA00AA" to
+// "RR99XX" (the radius search's rule).
 bool is_locator(std::string_view bytes);
 
 // The offset of the table block whose first 46 bytes hold the five-byte
-// key, case-folded for a-z, as the program looks channels up: blocks of
-// 51 bytes from data_start, a last one of at least 49 bytes included.
+// key, case-folded for a-z, as the program looks channels up (its own
+// lookup): blocks of 51 bytes from data_start, a last one of at least 49
+// bytes included.
 std::optional<std::size_t> find_channel(std::string_view table, std::string_view key);
 
 // find_channel for many keys in one pass over the table: the block offset

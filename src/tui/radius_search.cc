@@ -128,12 +128,7 @@ std::uint8_t ausl1(App& a) {
 }
 
 std::uint8_t radius_search_start(App& a, std::uint8_t scan) {
-  a.ausw = scan == kF4 ? kRadiusRelais : kRadiusDigi;
-  if (!search::open_station_file(a)) {
-    a.ausw = kNoSearch;
-    return kEnd;
-  }
-  std::memcpy(a.merkloc, a.floc, sizeof a.merkloc);
+  if (!search::begin_search(a, scan == kF4 ? kRadiusRelais : kRadiusDigi)) return kEnd;
   radius_prompt(a);
   search::show_scanning(a, kPanelRadiusScanning);
   a.rr = 0;

@@ -26,6 +26,16 @@ bool open_station_file(App& a) {
   return false;
 }
 
+bool begin_search(App& a, std::uint8_t kind) {
+  a.ausw = kind;
+  if (!open_station_file(a)) {
+    a.ausw = kNoSearch;
+    return false;
+  }
+  std::memcpy(a.merkloc, a.floc, sizeof a.merkloc);
+  return true;
+}
+
 void show_file_fault(App& a, std::string_view second_line) {
   // The search is over: the program ends with what it found so far.
   a.station.close();

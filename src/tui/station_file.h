@@ -18,6 +18,12 @@ namespace qth::search {
 // The station list file of a search kind: "relais" for F1 and F4, else "digi".
 const char* station_file_name(std::uint8_t ausw);
 
+// Starts a search of the given kind: ausw set, its station list opened into
+// a.station and the foreign locator kept in merkloc. If the list cannot be
+// opened, shows the missing-file message for 5 seconds, sets ausw back and
+// returns false (the caller's result is then 1).
+bool begin_search(App& a, std::uint8_t kind);
+
 // Opens the station list file of a.ausw into a.station. If that fails it
 // shows the missing-file message for 5 seconds and returns false.
 bool open_station_file(App& a);

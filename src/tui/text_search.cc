@@ -122,12 +122,7 @@ std::uint8_t ausl(App& a) {
 }
 
 std::uint8_t text_search_start(App& a, std::uint8_t scan) {
-  a.ausw = scan == kF1 ? kTextRelais : kTextDigi;
-  if (!search::open_station_file(a)) {
-    a.ausw = kNoSearch;
-    return kEnd;
-  }
-  std::memcpy(a.merkloc, a.floc, sizeof a.merkloc);
+  if (!search::begin_search(a, scan == kF1 ? kTextRelais : kTextDigi)) return kEnd;
   a.con.set_cursor_visible(true);
   stanz(a, kPanelClearLine);
   stanz(a, kPanelTextPrompt);
