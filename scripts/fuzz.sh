@@ -28,9 +28,13 @@ for src in "$root"/src/*/*_fuzz.cc; do
   # A crash leaves crash-*/leak-*/timeout-* files in the work folder.
   if compgen -G "$work/crash-*" >/dev/null || compgen -G "$work/leak-*" >/dev/null ||
      compgen -G "$work/timeout-*" >/dev/null; then
-    echo "$name found a failing input:" && ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* 2>/dev/null
-    mkdir -p "$root/build-fuzz/findings/$name" && cp "$work"/crash-* "$work"/leak-* "$work"/timeout-* \
-      "$root/build-fuzz/findings/$name/" 2>/dev/null || true
+    # Only some of the three kinds exist: the others' patterns stay unmatched,
+    # which must not end the script before the findings are kept.
+    echo "$name found a failing input:"
+    ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* 2>/dev/null || true
+    mkdir -p "$root/build-fuzz/findings/$name"
+    cp "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$root/build-fuzz/findings/$name/" \
+      2>/dev/null || true
     status=1
   fi
   rm -rf "$work"
