@@ -88,14 +88,7 @@ std::uint8_t step(App& a) {
 std::uint8_t ausl1(App& a) {
   ReadFile& f = a.station;
   const auto check_stop = [&] { a.con.check_stop(); };
-  if (a.rr == 0) {
-    const std::optional<std::uint64_t> start = search::records_start(f, check_stop);
-    if (!start) {
-      search::show_file_fault(a, search::kNoData);
-      return 1;
-    }
-    a.rr = static_cast<long double>(*start);
-  }
+  if (!search::find_start(a)) return 1;
   const search::RadiusTest test(distance_table(a), a.U, a.umk);
   const search::ScanStep step =
       search::radius_step(f, static_cast<std::uint64_t>(a.rr), test, check_stop);

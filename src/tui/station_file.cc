@@ -1,8 +1,10 @@
 #include "tui/station_file.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "core/station_scan.h"
 #include "tui/config.h"
 #include "tui/cursor.h"
 #include "tui/search.h"
@@ -33,6 +35,17 @@ bool begin_search(App& a, std::uint8_t kind) {
     return false;
   }
   std::memcpy(a.merkloc, a.floc, sizeof a.merkloc);
+  return true;
+}
+
+bool find_start(App& a) {
+  if (a.rr != 0) return true;
+  const std::optional<std::uint64_t> start = records_start(a.station, [&] { a.con.check_stop(); });
+  if (!start) {
+    show_file_fault(a, kNoData);
+    return false;
+  }
+  a.rr = static_cast<long double>(*start);
   return true;
 }
 

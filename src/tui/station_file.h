@@ -28,6 +28,11 @@ bool begin_search(App& a, std::uint8_t kind);
 // shows the missing-file message for 5 seconds and returns false.
 bool open_station_file(App& a);
 
+// Where a search step starts: at rr, or, on the first step (rr = 0), just
+// after the list's header, which rr then holds. False, after the no-data
+// message, when the list has no header.
+bool find_start(App& a);
+
 // The faulty-file message with its second line, shown for 5 seconds.
 void show_file_fault(App& a, std::string_view second_line);
 inline constexpr std::string_view kNoData = "Es sind keine Daten gespeichert !";

@@ -85,14 +85,7 @@ std::uint8_t such(App& a) {
 std::uint8_t ausl(App& a) {
   ReadFile& f = a.station;
   const auto check_stop = [&] { a.con.check_stop(); };
-  if (a.rr == 0) {
-    const std::optional<std::uint64_t> start = search::records_start(f, check_stop);
-    if (!start) {
-      search::show_file_fault(a, search::kNoData);
-      return 1;
-    }
-    a.rr = static_cast<long double>(*start);
-  }
+  if (!search::find_start(a)) return 1;
   const std::size_t n = strnlen(a.sucht, sizeof a.sucht - 1);
   char needle[sizeof a.sucht];
   search::lower_case(needle, a.sucht, n);
