@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "core/atomic_file.h"
@@ -18,6 +19,7 @@ inline constexpr float kStartCircumference = 40029.0f;
 inline constexpr std::int8_t kMaxDecimals = 3, kStartDecimals = 1;
 inline constexpr long double kMinRadius = 10.0L, kMaxRadius = 250.0L, kStartRadius = 150.0L;
 inline constexpr long double kRadiusStep = 5.0L;
+inline constexpr char kStartOwnLocator[] = "JO61QM", kStartForeignLocator[] = "JN59NM";
 
 // The five values. The locators are the first 7 bytes of their texts (six
 // characters and the NUL) and may hold any bytes, as a file gives them.
@@ -27,6 +29,14 @@ struct Settings {
   std::int8_t stelle = kStartDecimals;
   long double umk = kStartRadius;
 };
+
+// The settings of a first start: the start locators and values.
+inline Settings start_settings() {
+  Settings s;
+  std::memcpy(s.eloc, kStartOwnLocator, sizeof kStartOwnLocator);
+  std::memcpy(s.floc, kStartForeignLocator, sizeof kStartForeignLocator);
+  return s;
+}
 
 // Size of the file, and the part of it that is read back.
 inline constexpr std::size_t kSettingsSize = 147;
