@@ -18,8 +18,10 @@
 #include <string>
 
 #include "console/test_console.h"
-#include "tui/search.h"
+#include "tui/codes.h"
+#include "tui/radius_search.h"
 #include "tui/state.h"
+#include "tui/text_search.h"
 
 extern char** environ;
 
@@ -88,7 +90,7 @@ double run_tool(std::initializer_list<const char*> args) {
 
 struct Search {
   qth::TestConsole con;
-  qth::App app{con};
+  qth::tui::App app{con};
   explicit Search(const std::string& file) {
     app.program_dir = fs::path(file).parent_path().string();
     std::strcpy(app.eloc, "JO61QM");
@@ -106,7 +108,7 @@ struct Search {
     app.rr = 0;
     app.ausw = radius ? 4 : 1;
     auto t0 = Clock::now();
-    std::uint8_t r = radius ? qth::ausl1(app) : qth::ausl(app);
+    std::uint8_t r = radius ? qth::tui::ausl1(app) : qth::tui::ausl(app);
     double t = std::chrono::duration<double>(Clock::now() - t0).count();
     if (r != 2) std::fprintf(stderr, "unexpected step result %d\n", r);
     return t;

@@ -14,8 +14,10 @@
 #include <string>
 
 #include "console/test_console.h"
-#include "tui/search.h"
+#include "tui/codes.h"
+#include "tui/radius_search.h"
 #include "tui/state.h"
+#include "tui/text_search.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ std::string station_dir(long n) {
 
 struct Search {
   qth::TestConsole con;
-  qth::App app{con};
+  qth::tui::App app{con};
   explicit Search(const std::string& dir) {
     app.program_dir = dir;
     std::strcpy(app.eloc, "JO61QM");
@@ -70,7 +72,8 @@ struct Search {
     app.rr = 0;
     app.ausw = radius ? 4 : 1;
     std::strcpy(app.sucht, kNeedle);
-    if ((radius ? qth::ausl1(app) : qth::ausl(app)) != 2) state.SkipWithError("found a record");
+    if ((radius ? qth::tui::ausl1(app) : qth::tui::ausl(app)) != 2)
+      state.SkipWithError("found a record");
     app.station.close();
   }
 };

@@ -40,9 +40,9 @@ int main(int argc, char** argv) {
   qth::install_stop_signals();
   int status = 0;
   {
-    qth::App app(console);
+    qth::tui::App app(console);
     app.program_dir = qth::locate_program_dir();
-    status = qth::run(app);
+    status = qth::tui::run(app);
   }
   console.close();
   return status;

@@ -15,7 +15,7 @@
 #include "core/great_circle.h"
 #include "core/position.h"
 #include "search_fixture.h"
-#include "tui/search.h"
+#include "tui/codes.h"
 
 namespace qth::testing {
 namespace {

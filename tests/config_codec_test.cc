@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "tui/config.h"
+#include "core/settings.h"
 
 namespace qth {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "coord_test_support.h"
-#include "tui/coord.h"
+#include "tui/digits.h"
 
 namespace qth::testing {
 namespace {
@@ -141,7 +141,7 @@ TEST(Rebuild, EveryWholeSecondComesBackUnchanged) {
           const long long seconds = deg * 3600 + s;
           float m[7];
           set_dms(m, deg, s / 60, s % 60);
-          const coord::Coordinate c = coord::coordinate(a, foreign, longitude);
+          const WorkingCoordinate c = coordinate(a, foreign, longitude);
           const long double g = std::fabs(c.grad);
           const float want_sign = seconds == 0 ? -1.0f : sign;  // a zero is west or south again
           const bool ok = std::equal(m, m + 7, c.dms) &&

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "coord_test_support.h"
-#include "tui/coord.h"
+#include "tui/decimal_edit.h"
+#include "tui/digits.h"
 #include "tui/dispatch.h"
+#include "tui/dms_edit.h"
 
 namespace qth::testing {
 namespace {

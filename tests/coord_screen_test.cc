@@ -7,9 +7,9 @@
 #include <string>
 
 #include "coord_test_support.h"
-#include "tui/coord.h"
+#include "tui/coord_display.h"
 #include "tui/cursor.h"
-#include "tui/geo.h"
+#include "tui/digits.h"
 
 namespace qth::testing {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "core/locator.h"
 #include "test_support.h"
-#include "tui/geo.h"
+#include "tui/coord_display.h"
 
 namespace qth::testing {
 namespace {

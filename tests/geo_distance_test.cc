@@ -6,7 +6,8 @@
 #include <string>
 
 #include "test_support.h"
-#include "tui/geo.h"
+#include "tui/distance.h"
+#include "tui/locators.h"
 #include "tui/state.h"
 
 namespace qth::testing {

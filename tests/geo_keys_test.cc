@@ -8,7 +8,6 @@
 
 #include "test_support.h"
 #include "tui/dispatch.h"
-#include "tui/geo.h"
 
 namespace qth::testing {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "core/locator.h"
 #include "test_support.h"
-#include "tui/geo.h"
+#include "tui/locators.h"
 
 namespace qth::testing {
 namespace {

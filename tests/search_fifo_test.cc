@@ -8,7 +8,8 @@
 
 #include "fifo_guard.h"
 #include "search_fixture.h"
-#include "tui/search.h"
+#include "tui/channel_box.h"
+#include "tui/codes.h"
 
 namespace qth::testing {
 namespace {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "search_fixture.h"
-#include "tui/search.h"
+#include "tui/channel_box.h"
+#include "tui/codes.h"
+#include "tui/panel.h"
 
 namespace qth::testing {
 namespace {

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "search_fixture.h"
-#include "tui/geo.h"
-#include "tui/search.h"
+#include "tui/codes.h"
+#include "tui/distance.h"
+#include "tui/locators.h"
 
 namespace qth::testing {
 namespace {

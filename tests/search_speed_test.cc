@@ -16,9 +16,12 @@
 #include "core/distance_table.h"
 #include "core/record_match.h"
 #include "test_support.h"
-#include "tui/geo.h"
-#include "tui/search.h"
+#include "tui/codes.h"
+#include "tui/distance.h"
+#include "tui/locators.h"
+#include "tui/radius_search.h"
 #include "tui/station_file.h"
+#include "tui/text_search.h"
 
 namespace qth::testing {
 namespace {

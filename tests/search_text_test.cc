@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "search_fixture.h"
-#include "tui/search.h"
+#include "tui/codes.h"
 
 namespace qth::testing {
 namespace {

@@ -18,6 +18,9 @@
 
 namespace qth::testing {
 
+// The screen tests call the full screen's routines by their own names.
+using namespace qth::tui;
+
 // A program on a test console. By default its program directory is one
 // that holds no files, so no configuration is read.
 struct Program {

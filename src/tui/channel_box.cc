@@ -1,5 +1,7 @@
 // kan: the channel box for the station in ort, with the frequencies of its
 // channel from "kanal.txt".
+#include "tui/channel_box.h"
+
 #include <cstring>
 #include <optional>
 #include <string>
@@ -9,10 +11,9 @@
 #include "core/cp437.h"
 #include "tui/config.h"
 #include "tui/screen_text.h"
-#include "tui/search.h"
 #include "tui/station_file.h"
 
-namespace qth {
+namespace qth::tui {
 
 namespace {
 
@@ -84,4 +85,4 @@ void kan(App& a) {
   }
 }
 
-}  // namespace qth
+}  // namespace qth::tui

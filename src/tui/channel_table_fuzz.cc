@@ -18,7 +18,8 @@
 #include "console/test_console.h"
 #include "core/cp437.h"
 #include "core/fuzz_support.h"
-#include "tui/search.h"
+#include "tui/channel_box.h"
+#include "tui/codes.h"
 
 namespace {
 
@@ -69,13 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qth::fuzz::write_file(path, table);
 
   qth::TestConsole con;
-  qth::App a{con};
+  qth::tui::App a{con};
   a.program_dir = program_dir();
   std::memcpy(a.ort, bytes + 1, ort_size);
   const std::string column(a.ort + 40, 5);
   const std::string name = upper(column);
 
-  qth::kan(a);
+  qth::tui::kan(a);
 
   // Upper-cased once the first block is read.
   const std::string_view skanal(a.skanal, 5);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace qth {
+namespace qth::tui {
 
 // Result codes of ein() and of the key handlers, which main acts on.
 enum Result : std::uint8_t {
@@ -46,4 +46,4 @@ enum Panel : std::uint8_t {
   kPanelRadiusPrompt = 12,    // the radius prompt
 };
 
-}  // namespace qth
+}  // namespace qth::tui

@@ -5,7 +5,7 @@
 #include "core/cp437.h"
 #include "tui/screen_text.h"
 
-namespace qth {
+namespace qth::tui {
 
 namespace {
 
@@ -52,4 +52,4 @@ std::string data_path(const App& a, std::string_view name, std::string_view ext)
   return data_file(a.program_dir, name, ext);
 }
 
-}  // namespace qth
+}  // namespace qth::tui

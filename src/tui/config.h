@@ -9,7 +9,7 @@
 #include "core/settings.h"
 #include "tui/state.h"
 
-namespace qth {
+namespace qth::tui {
 
 // Restores eloc, floc, U, stelle, umk from the file (see read_settings);
 // a missing file, or one the user may not write, is ignored. Redraws the
@@ -23,4 +23,4 @@ void cfgs(App& a);
 // data_path(a, "relais", "dat"); empty when the program directory is unknown.
 std::string data_path(const App& a, std::string_view name, std::string_view ext);
 
-}  // namespace qth
+}  // namespace qth::tui

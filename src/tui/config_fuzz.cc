@@ -29,7 +29,7 @@
 
 namespace {
 
-using qth::App;
+using qth::tui::App;
 
 using qth::fuzz::require;
 using qth::fuzz::write_file;
@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   NoSync ops;
   a.program_dir = program_dir();
   a.save_ops = &ops;
-  qth::startup(a);
+  qth::tui::startup(a);
 
   // What was read: the start values, overwritten by the bytes the file has.
   std::uint8_t image[qth::kSettingsValuesSize] = {
@@ -187,18 +187,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     bool running = true;
     while (running && con.keys_left() > 0) {
-      const std::uint8_t code = qth::ein(a);
+      const std::uint8_t code = qth::tui::ein(a);
       a.bb = code;
-      running = qth::act(a);
+      running = qth::tui::act(a);
       // Both locators follow a changed coordinate, whatever it is.
-      if (code == qth::kDecimal || code == qth::kDms)
+      if (code == qth::tui::kDecimal || code == qth::tui::kDms)
         require(valid_locator(a.eloc) && valid_locator(a.floc),
                 "a coordinate change left a locator that is none");
     }
     if (!running) break;
   }
 
-  qth::shutdown(a);
+  qth::tui::shutdown(a);
   const std::vector<std::uint8_t> saved = read_file(path);
   require(saved.size() == qth::kSettingsSize, "the saved file is not 147 bytes");
   require(std::memcmp(saved.data(), a.eloc, 7) == 0 && std::memcmp(&saved[7], a.floc, 7) == 0,

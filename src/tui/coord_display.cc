@@ -1,10 +1,11 @@
 // anzgrad: both stations' coordinates in decimal and deg-min-sec form.
+#include "tui/coord_display.h"
+
 #include <cmath>
 
 #include "core/coordinates.h"
-#include "tui/geo.h"
 
-namespace qth {
+namespace qth::tui {
 
 namespace {
 
@@ -33,4 +34,4 @@ void anzgrad(App& a) {
   show_station(a, a.flgrad, a.fbgrad, 14);
 }
 
-}  // namespace qth
+}  // namespace qth::tui

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
-namespace qth {
+namespace qth::tui {
 
 namespace {
 using Fix = std::pair<int, int>;  // landed on -> moves to
@@ -56,4 +56,4 @@ void cursor_to_foreign_locator(App& a) {
   cpos(a);
 }
 
-}  // namespace qth
+}  // namespace qth::tui

@@ -5,7 +5,7 @@
 
 #include "tui/state.h"
 
-namespace qth {
+namespace qth::tui {
 
 // Cursor on the first character of the field given by cspa/czei/cloc.
 void cpos(App& a);
@@ -15,4 +15,4 @@ void cstel(App& a, std::uint8_t dir);
 // The cursor to the first character of the foreign locator.
 void cursor_to_foreign_locator(App& a);
 
-}  // namespace qth
+}  // namespace qth::tui

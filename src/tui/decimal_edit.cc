@@ -1,52 +1,50 @@
 // Overtyping a decimal row: one digit or the hemisphere of one coordinate
 // changes; the other three coordinates keep their full precision.
+#include "tui/decimal_edit.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "tui/codes.h"
-#include "tui/coord.h"
+#include "tui/coord_display.h"
 #include "tui/cursor.h"
 #include "tui/digits.h"
 #include "tui/editing.h"
-#include "tui/geo.h"
 #include "tui/screen_text.h"
 
-namespace qth {
+namespace qth::tui {
 
 namespace {
 
-using coord::kHemisphere;
-using coord::Position;
-
-constexpr Position kLongitude[] = {{43, 0, '1'}, {44, 1, '9'}, {45, 2, '9'},
-                                   {47, 3, '9'}, {48, 4, '9'}, {49, 5, '9'},
-                                   {50, 6, '9'}, {51, 7, '9'}, {54, kHemisphere, 0}};
-constexpr Position kLatitude[] = {{58, 0, '9'}, {59, 1, '9'}, {61, 2, '9'}, {62, 3, '9'},
-                                  {63, 4, '9'}, {64, 5, '9'}, {65, 6, '9'}, {68, kHemisphere, 0}};
+constexpr EditPosition kLongitude[] = {{43, 0, '1'}, {44, 1, '9'}, {45, 2, '9'},
+                                       {47, 3, '9'}, {48, 4, '9'}, {49, 5, '9'},
+                                       {50, 6, '9'}, {51, 7, '9'}, {54, kHemisphere, 0}};
+constexpr EditPosition kLatitude[] = {{58, 0, '9'}, {59, 1, '9'},        {61, 2, '9'},
+                                      {62, 3, '9'}, {63, 4, '9'},        {64, 5, '9'},
+                                      {65, 6, '9'}, {68, kHemisphere, 0}};
 
 }  // namespace
 
 std::uint8_t decimal_key(App& a, std::uint8_t key) {
   if ((a.cspa != 2 && a.cspa != 3) || (a.czei != 1 && a.czei != 3)) return kNothing;
   const bool longitude = a.cspa == 2;
-  const Position* p =
-      longitude ? coord::position_at(kLongitude, a.cx) : coord::position_at(kLatitude, a.cx);
+  const EditPosition* p = longitude ? position_at(kLongitude, a.cx) : position_at(kLatitude, a.cx);
   if (!p) return kNothing;
-  coord::Coordinate c = coord::coordinate(a, a.czei == 3, longitude);
+  WorkingCoordinate c = coordinate(a, a.czei == 3, longitude);
 
   if (p->element == kHemisphere) {
     const std::uint8_t plus = longitude ? 'O' : 'N', minus = longitude ? 'W' : 'S';
-    if (key != plus && key != minus) return coord::refuse(a);
+    if (key != plus && key != minus) return refuse(a);
     c.grad = std::fabs(c.grad);
     dezumw(a);
     c.sign = key == plus ? 1.0f : -1.0f;
     c.grad = coord::with_sign(c.grad, c.sign);
     anzgrad(a);
-    coord::step_on(a);
+    step_on(a);
     return kDecimal;
   }
 
-  if (!coord::digit_accepted(*p, key)) return coord::refuse(a);
+  if (!digit_accepted(*p, key)) return refuse(a);
   const std::uint8_t typed = hexumw(key);
   dezumw(a);
   // The new value is built from a copy; the digit array keeps the old digits
@@ -62,9 +60,9 @@ std::uint8_t decimal_key(App& a, std::uint8_t key) {
     cstel(a, 1);
   } else {
     anzgrad(a);
-    coord::step_on(a);
+    step_on(a);
   }
   return kDecimal;
 }
 
-}  // namespace qth
+}  // namespace qth::tui

@@ -4,42 +4,34 @@
 
 #include <cmath>
 
-#include "tui/coord.h"
+namespace qth::tui {
 
-namespace qth {
-
-namespace coord {
-
-Coordinate coordinate(App& a, bool foreign, bool longitude) {
+WorkingCoordinate coordinate(App& a, bool foreign, bool longitude) {
   if (foreign)
-    return longitude ? Coordinate{a.flgrad, a.flm, a.fl, a.flv, true}
-                     : Coordinate{a.fbgrad, a.fbm, a.fb, a.fbv, false};
-  return longitude ? Coordinate{a.elgrad, a.elm, a.el, a.elv, true}
-                   : Coordinate{a.ebgrad, a.ebm, a.eb, a.ebv, false};
+    return longitude ? WorkingCoordinate{a.flgrad, a.flm, a.fl, a.flv, true}
+                     : WorkingCoordinate{a.fbgrad, a.fbm, a.fb, a.fbv, false};
+  return longitude ? WorkingCoordinate{a.elgrad, a.elm, a.el, a.elv, true}
+                   : WorkingCoordinate{a.ebgrad, a.ebm, a.eb, a.ebv, false};
 }
 
-}  // namespace coord
-
 namespace {
-
-using coord::Coordinate;
 
 // The four coordinates in the order the splits work on them.
 template <typename Fn>
 void each_coordinate(App& a, Fn fn) {
   for (bool foreign : {false, true})
-    for (bool longitude : {true, false}) fn(coord::coordinate(a, foreign, longitude));
+    for (bool longitude : {true, false}) fn(coordinate(a, foreign, longitude));
 }
 
 bool positive(float sign) { return sign == 1.0f; }
 
-void draw_dms(App& a, int row, const Coordinate& c, long double deg, long double min,
+void draw_dms(App& a, int row, const WorkingCoordinate& c, long double deg, long double min,
               long double sec) {
   a.con.gotoxy(c.longitude ? 43 : 58, row);
   a.con.cputs(coord::dms_field(deg, min, sec, c.longitude, positive(c.sign)));
 }
 
-void draw_decimal(App& a, int row, const Coordinate& c) {
+void draw_decimal(App& a, int row, const WorkingCoordinate& c) {
   a.con.gotoxy(c.longitude ? 43 : 58, row);
   a.con.cputs(coord::decimal_field(c.grad, c.longitude, positive(c.sign)));
 }
@@ -49,7 +41,7 @@ long long whole(float digit) { return static_cast<long long>(digit); }
 }  // namespace
 
 void spgrad(App& a) {
-  each_coordinate(a, [](Coordinate c) {
+  each_coordinate(a, [](WorkingCoordinate c) {
     // An exact 0 counts as west or south here.
     c.sign = c.grad > 0 ? 1.0f : -1.0f;
     const coord::Dms d = coord::truncate_dms(std::fabs(c.grad));
@@ -63,7 +55,7 @@ void spanz(App& a) {
   for (bool foreign : {false, true}) {
     const int dms_row = foreign ? 15 : 12;
     for (bool longitude : {true, false}) {
-      Coordinate c = coord::coordinate(a, foreign, longitude);
+      WorkingCoordinate c = coordinate(a, foreign, longitude);
       const float* m = c.dms;
       const long long deg = whole(m[0]) * 100 + whole(m[1]) * 10 + whole(m[2]);
       const long long min = whole(m[3]) * 10 + whole(m[4]);
@@ -72,13 +64,13 @@ void spanz(App& a) {
       c.grad = coord::dms_magnitude(deg, min, sec);
     }
     for (bool longitude : {true, false})
-      draw_decimal(a, dms_row - 1, coord::coordinate(a, foreign, longitude));
+      draw_decimal(a, dms_row - 1, coordinate(a, foreign, longitude));
   }
-  each_coordinate(a, [](Coordinate c) { c.grad = coord::with_sign(c.grad, c.sign); });
+  each_coordinate(a, [](WorkingCoordinate c) { c.grad = coord::with_sign(c.grad, c.sign); });
 }
 
 void dezumw(App& a) {
-  each_coordinate(a, [](Coordinate c) {
+  each_coordinate(a, [](WorkingCoordinate c) {
     // An exact 0 counts as east or north here.
     c.sign = c.grad < 0 ? -1.0f : 1.0f;
     long long units = coord::decimal_units(std::fabs(c.grad));
@@ -90,4 +82,4 @@ void dezumw(App& a) {
 
 std::uint8_t hexumw(std::uint8_t x) { return x == ' ' ? 0 : static_cast<std::uint8_t>(x - '0'); }
 
-}  // namespace qth
+}  // namespace qth::tui

@@ -1,5 +1,5 @@
-// The digit model's view of the program state, shared by the two coordinate
-// editors: which globals belong to a coordinate.
+// The digit model: the digit forms of the four working coordinates, shared
+// by the two coordinate editors.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +7,11 @@
 #include "core/coordinates.h"
 #include "tui/state.h"
 
-namespace qth::coord {
+namespace qth::tui {
 
-// One working coordinate with its digit arrays and its hemisphere flag.
-struct Coordinate {
+// One working coordinate of the program state with its digit arrays and its
+// hemisphere flag.
+struct WorkingCoordinate {
   long double& grad;
   float* dms;      // degree, minute and second digits, elements 0-6
   float* decimal;  // decimal digits, largest place first
@@ -22,6 +23,11 @@ struct Coordinate {
   bool in_range() const { return grad < limit() && grad > -limit(); }
 };
 
-Coordinate coordinate(App& a, bool foreign, bool longitude);
+WorkingCoordinate coordinate(App& a, bool foreign, bool longitude);
 
-}  // namespace qth::coord
+void spgrad(App& a);                  // coordinates -> deg-min-sec digits and sign flags
+void spanz(App& a);                   // deg-min-sec digits -> coordinates, both rows redrawn
+void dezumw(App& a);                  // coordinates -> decimal digits and sign flags
+std::uint8_t hexumw(std::uint8_t x);  // ' ' and '0'-'9' -> 0-9
+
+}  // namespace qth::tui

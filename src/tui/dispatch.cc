@@ -1,12 +1,15 @@
 #include "tui/dispatch.h"
 
-#include "tui/coord.h"
 #include "tui/cursor.h"
-#include "tui/geo.h"
+#include "tui/decimal_edit.h"
+#include "tui/dms_edit.h"
+#include "tui/locator_edit.h"
+#include "tui/radius_search.h"
 #include "tui/screen_text.h"
-#include "tui/search.h"
+#include "tui/settings_keys.h"
+#include "tui/text_search.h"
 
-namespace qth {
+namespace qth::tui {
 
 namespace {
 
@@ -133,4 +136,4 @@ std::uint8_t ein(App& a) {
   return edit_field(a, key);
 }
 
-}  // namespace qth
+}  // namespace qth::tui

@@ -6,9 +6,9 @@
 #include "tui/codes.h"
 #include "tui/state.h"
 
-namespace qth {
+namespace qth::tui {
 
 // Reads one key press and hands it to its handler; returns the result code.
 std::uint8_t ein(App& a);
 
-}  // namespace qth
+}  // namespace qth::tui

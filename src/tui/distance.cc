@@ -1,11 +1,12 @@
 // Entf and Wink: the great-circle distance and the two beam headings,
 // computed by the core and written on the result rows.
+#include "tui/distance.h"
+
 #include <string>
 
 #include "core/great_circle.h"
-#include "tui/geo.h"
 
-namespace qth {
+namespace qth::tui {
 
 void Entf(App& a) {
   const GreatCircle g = great_circle(a.elgrad, a.ebgrad, a.flgrad, a.fbgrad, a.pi, a.U);
@@ -42,4 +43,4 @@ void Wink(App& a) {
   a.con.cputs(degrees_figure(h.own, a.stelle));
 }
 
-}  // namespace qth
+}  // namespace qth::tui

@@ -4,15 +4,15 @@
 #include "tui/cursor.h"
 #include "tui/screen_text.h"
 
-namespace qth::coord {
+namespace qth::tui {
 
-const Position* position_at(std::span<const Position> table, std::uint8_t cx) {
-  for (const Position& p : table)
+const EditPosition* position_at(std::span<const EditPosition> table, std::uint8_t cx) {
+  for (const EditPosition& p : table)
     if (p.column == cx) return &p;
   return nullptr;
 }
 
-bool digit_accepted(const Position& p, std::uint8_t key) {
+bool digit_accepted(const EditPosition& p, std::uint8_t key) {
   return key == ' ' || (key >= '0' && key <= p.top);
 }
 
@@ -27,4 +27,4 @@ void step_on(App& a) {
   cstel(a, 1);
 }
 
-}  // namespace qth::coord
+}  // namespace qth::tui

@@ -1,13 +1,13 @@
-// Typing and stepping the characters of a locator in the locator column.
+#include "tui/locator_edit.h"
+
 #include <cstdint>
 
 #include "console/console.h"
 #include "tui/codes.h"
 #include "tui/cursor.h"
-#include "tui/geo.h"
 #include "tui/screen_text.h"
 
-namespace qth {
+namespace qth::tui {
 
 namespace {
 
@@ -59,4 +59,4 @@ std::uint8_t locator_step(App& a, std::uint8_t scan) {
   return kLocators;
 }
 
-}  // namespace qth
+}  // namespace qth::tui

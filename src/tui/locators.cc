@@ -1,12 +1,13 @@
 // The locators of the program state: gradber from them, ELoc and FLoc to
 // them.
+#include "tui/locators.h"
+
 #include <cstring>
 #include <string_view>
 
 #include "core/locator.h"
-#include "tui/geo.h"
 
-namespace qth {
+namespace qth::tui {
 
 namespace {
 
@@ -33,4 +34,4 @@ void ELoc(App& a) { store_and_show(a, a.eloc, 11, a.elgrad, a.ebgrad); }
 
 void FLoc(App& a) { store_and_show(a, a.floc, 14, a.flgrad, a.fbgrad); }
 
-}  // namespace qth
+}  // namespace qth::tui

@@ -6,14 +6,16 @@
 #include "core/cp437.h"
 #include "core/great_circle.h"
 #include "tui/config.h"
+#include "tui/coord_display.h"
 #include "tui/cursor.h"
 #include "tui/dispatch.h"
-#include "tui/geo.h"
+#include "tui/distance.h"
+#include "tui/locators.h"
+#include "tui/panel.h"
 #include "tui/screen_text.h"
-#include "tui/search.h"
 #include "tui/station_file.h"
 
-namespace qth {
+namespace qth::tui {
 
 namespace {
 
@@ -168,7 +170,7 @@ int run(App& a) {
     a.hangup = stop.hangup;
     // The station file is open exactly while a search is under way.
     if (a.station.is_open()) {
-      search::restore_floc(a);
+      restore_floc(a);
       a.station.close();
       a.rr = 0;
       a.ausw = kNoSearch;
@@ -182,4 +184,4 @@ int run(App& a) {
   return a.failed ? 1 : 0;
 }
 
-}  // namespace qth
+}  // namespace qth::tui

@@ -4,7 +4,7 @@
 #include "core/version.h"
 #include "tui/state.h"
 
-namespace qth {
+namespace qth::tui {
 
 // Console, start values, fixed screen, configuration, first result, cursor.
 void startup(App& a);
@@ -22,4 +22,4 @@ int run(App& a);
 inline constexpr const char* kSignOff1 = "QTH-Rechner beendet. Stand vom ";
 inline constexpr const char* kSignOff2 = "Vielen Dank und 73 - bis zum nächsten QSO!";
 
-}  // namespace qth
+}  // namespace qth::tui

@@ -1,15 +1,15 @@
-// The station panel: the separator on row 16, the message line on row 17,
-// the bottom border on row 18 and the channel box below it.
+#include "tui/panel.h"
+
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "core/cp437.h"
+#include "tui/channel_box.h"
 #include "tui/screen_text.h"
-#include "tui/search.h"
 #include "tui/station_file.h"
 
-namespace qth {
+namespace qth::tui {
 
 namespace {
 
@@ -151,4 +151,4 @@ void stanz(App& a, std::uint8_t x) {
   c.textcolor(kWhite);
 }
 
-}  // namespace qth
+}  // namespace qth::tui

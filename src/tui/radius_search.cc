@@ -1,6 +1,5 @@
-// Radius search: F4 / F5 set a radius and scan "relais.dat" / "digi.dat" for
-// the next station within it around the own locator; Return goes on, F3
-// ends the search.
+#include "tui/radius_search.h"
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -11,12 +10,13 @@
 #include "core/station_scan.h"
 #include "tui/codes.h"
 #include "tui/cursor.h"
-#include "tui/geo.h"
+#include "tui/distance.h"
+#include "tui/locators.h"
+#include "tui/panel.h"
 #include "tui/screen_text.h"
-#include "tui/search.h"
 #include "tui/station_file.h"
 
-namespace qth {
+namespace qth::tui {
 
 namespace {
 
@@ -71,7 +71,7 @@ const search::DistanceTable& distance_table(App& a) {
 std::uint8_t step(App& a) {
   switch (ausl1(a)) {
     case 0: return kRadiusHit;
-    case 2: return search::end_search(a, {kPanelClearLine, kPanelRadiusEnd}, true);
+    case 2: return end_search(a, {kPanelClearLine, kPanelRadiusEnd}, true);
     default:
       a.ausw = kNoSearch;
       a.station.close();
@@ -88,7 +88,7 @@ std::uint8_t step(App& a) {
 std::uint8_t ausl1(App& a) {
   ReadFile& f = a.station;
   const auto check_stop = [&] { a.con.check_stop(); };
-  if (!search::find_start(a)) return 1;
+  if (!find_start(a)) return 1;
   const search::RadiusTest test(distance_table(a), a.U, a.umk);
   const search::ScanStep step =
       search::radius_step(f, static_cast<std::uint64_t>(a.rr), test, check_stop);
@@ -110,7 +110,7 @@ std::uint8_t ausl1(App& a) {
       leave_last();
       take_ort();
       a.rr = static_cast<long double>(step.offset);
-      search::show_file_fault(a, search::kLineEndFault);
+      show_file_fault(a, kLineEndFault);
       return 1;
     case search::ScanStep::Outcome::kEnd: break;
   }
@@ -121,20 +121,20 @@ std::uint8_t ausl1(App& a) {
 }
 
 std::uint8_t radius_search_start(App& a, std::uint8_t scan) {
-  if (!search::begin_search(a, scan == kF4 ? kRadiusRelais : kRadiusDigi)) return kEnd;
+  if (!begin_search(a, scan == kF4 ? kRadiusRelais : kRadiusDigi)) return kEnd;
   radius_prompt(a);
-  search::show_scanning(a, kPanelRadiusScanning);
+  show_scanning(a, kPanelRadiusScanning);
   a.rr = 0;
   return step(a);
 }
 
 std::uint8_t radius_search_next(App& a) {
-  search::show_scanning(a, kPanelRadiusScanning);
+  show_scanning(a, kPanelRadiusScanning);
   return step(a);
 }
 
 std::uint8_t radius_search_end(App& a) {
-  return search::end_search(a, {kPanelClearLine, kPanelRadiusEnd}, false);
+  return end_search(a, {kPanelClearLine, kPanelRadiusEnd}, false);
 }
 
-}  // namespace qth
+}  // namespace qth::tui

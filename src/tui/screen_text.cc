@@ -4,7 +4,7 @@
 
 #include "core/cp437.h"
 
-namespace qth {
+namespace qth::tui {
 
 namespace {
 constexpr char kUpArrow = 24, kDownArrow = 25, kRightArrow = 26, kLeftArrow = 27;
@@ -164,4 +164,4 @@ void Beep3(App& a) {
   beep_and_erase(a, 40);
 }
 
-}  // namespace qth
+}  // namespace qth::tui

@@ -6,7 +6,7 @@
 
 #include "tui/state.h"
 
-namespace qth {
+namespace qth::tui {
 
 void bild1(App& a);  // key legend, rows 1-8
 void bild2(App& a);  // frame and result labels
@@ -25,4 +25,4 @@ void Beep1(App& a);  // equal locators
 void Beep2(App& a);  // almost equal positions
 void Beep3(App& a);  // ESC during a search
 
-}  // namespace qth
+}  // namespace qth::tui

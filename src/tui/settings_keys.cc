@@ -1,15 +1,14 @@
-// The display settings keys: decimals (PgUp/PgDn) and earth circumference
-// (Alt-Up/Alt-Down).
+#include "tui/settings_keys.h"
+
 #include <cstdint>
 
 #include "console/console.h"
 #include "core/settings.h"
 #include "tui/codes.h"
 #include "tui/cursor.h"
-#include "tui/geo.h"
 #include "tui/screen_text.h"
 
-namespace qth {
+namespace qth::tui {
 
 std::uint8_t settings_key(App& a, std::uint8_t scan) {
   const std::uint8_t result = a.rr > 0 ? kTextHit : kLocators;
@@ -38,4 +37,4 @@ std::uint8_t settings_key(App& a, std::uint8_t scan) {
   return result;
 }
 
-}  // namespace qth
+}  // namespace qth::tui

@@ -12,8 +12,10 @@
 #include "core/read_file.h"
 
 namespace qth {
-
 struct SaveOps;  // core/atomic_file.h: the steps of a save, replaceable in tests
+}  // namespace qth
+
+namespace qth::tui {
 
 struct State {
   // Positions and results.
@@ -66,4 +68,4 @@ struct App : State {
   std::unique_ptr<search::DistanceTable> radius_table;
 };
 
-}  // namespace qth
+}  // namespace qth::tui

@@ -7,9 +7,9 @@
 #include "core/station_scan.h"
 #include "tui/config.h"
 #include "tui/cursor.h"
-#include "tui/search.h"
+#include "tui/panel.h"
 
-namespace qth::search {
+namespace qth::tui {
 
 const char* station_file_name(std::uint8_t ausw) {
   return ausw == kTextRelais || ausw == kRadiusRelais ? "relais" : "digi";
@@ -40,7 +40,8 @@ bool begin_search(App& a, std::uint8_t kind) {
 
 bool find_start(App& a) {
   if (a.rr != 0) return true;
-  const std::optional<std::uint64_t> start = records_start(a.station, [&] { a.con.check_stop(); });
+  const std::optional<std::uint64_t> start =
+      search::records_start(a.station, [&] { a.con.check_stop(); });
   if (!start) {
     show_file_fault(a, kNoData);
     return false;
@@ -86,4 +87,4 @@ std::uint8_t end_search(App& a, std::initializer_list<std::uint8_t> panels, bool
 
 void restore_floc(App& a) { std::memcpy(a.floc, a.merkloc, sizeof a.floc); }
 
-}  // namespace qth::search
+}  // namespace qth::tui

@@ -13,7 +13,7 @@
 #include "core/station_list.h"
 #include "tui/state.h"
 
-namespace qth::search {
+namespace qth::tui {
 
 // The station list file of a search kind: "relais" for F1 and F4, else "digi".
 const char* station_file_name(std::uint8_t ausw);
@@ -52,4 +52,4 @@ std::uint8_t end_search(App& a, std::initializer_list<std::uint8_t> panels, bool
 // The foreign locator from before the search back into floc.
 void restore_floc(App& a);
 
-}  // namespace qth::search
+}  // namespace qth::tui

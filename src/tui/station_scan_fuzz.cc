@@ -31,14 +31,15 @@
 #include "core/fuzz_support.h"
 #include "tui/config.h"
 #include "tui/dispatch.h"
-#include "tui/geo.h"
+#include "tui/distance.h"
+#include "tui/locators.h"
 #include "tui/main_loop.h"
 #include "tui/state.h"
 
 namespace {
 
-using qth::App;
 using qth::TestConsole;
+using qth::tui::App;
 
 using qth::fuzz::require;
 
@@ -135,12 +136,12 @@ struct Run {
   Run(const std::string& f, const Model& model, std::uint8_t scan, int stop)
       : file(f), lowered(lower(f)), m(model), settings_scan(scan), stop_after(stop) {
     a.program_dir = program_dir();
-    qth::startup(a);
+    qth::tui::startup(a);
   }
 
   // One key press through ein() and the main loop; every scripted key used.
   std::uint8_t press() {
-    const std::uint8_t code = qth::ein(a);
+    const std::uint8_t code = qth::tui::ein(a);
     require(con.keys_left() == 0, "a key of the step was left over");
     a.bb = code;
     return code;
@@ -154,7 +155,7 @@ struct Run {
   }
 
   void ended(const char* saved_floc, std::uint8_t code) {
-    require(code == qth::kLocators, "the search ended with another code");
+    require(code == qth::tui::kLocators, "the search ended with another code");
     require(a.ausw == 0, "ausw is set after the end");
     require(a.rr == 0, "rr is not back to 0 at the end");
     require(std::memcmp(a.floc, saved_floc, sizeof a.floc) == 0, "floc is not restored");
@@ -162,7 +163,7 @@ struct Run {
   }
 
   void faulted(std::uint8_t code) {
-    require(code == qth::kEnd, "a faulty file did not end the program");
+    require(code == qth::tui::kEnd, "a faulty file did not end the program");
     require(a.ausw == 0 && !a.station.is_open(), "the search state survives a fault");
   }
 
@@ -170,13 +171,13 @@ struct Run {
   bool after_hit(int hits, const char* saved_floc) {
     if (settings_scan != 0) {
       con.ext(settings_scan);
-      require(press() == qth::kTextHit, "a settings key in a search did not redraw");
-      qth::act(a);
+      require(press() == qth::tui::kTextHit, "a settings key in a search did not redraw");
+      qth::tui::act(a);
     }
     if (stop_after != 0 && hits >= stop_after) {
       con.ext(qth::kF3);
       ended(saved_floc, press());
-      qth::act(a);
+      qth::tui::act(a);
       require(a.rr == 0, "rr is not back to 0 after F3");
       return false;
     }
@@ -210,15 +211,15 @@ struct Run {
       if (i == m.lines.size()) {
         ended(saved_floc, code);
         require(a.ort[0] == 0, "ort is not empty at the end of the file");
-        qth::act(a);
+        qth::tui::act(a);
         require(a.rr == 0, "rr is not back to 0 at the end");
         return;
       }
-      require(code == qth::kTextHit, "a matching record was not found");
+      require(code == qth::tui::kTextHit, "a matching record was not found");
       taken(m.lines[i]);
       require(a.rr == static_cast<long double>(m.lines[i].next - 1), "rr is not on the hit's LF");
       require(a.ausw == 1 && a.station.is_open(), "the search is not active after a hit");
-      qth::act(a);
+      qth::tui::act(a);
       at = i + 1;
       if (!after_hit(++hits, saved_floc)) return;
       con.key(qth::kReturn);
@@ -236,8 +237,8 @@ struct Run {
     std::memcpy(calc.floc, loc, 6);
     calc.U = a.U;
     calc.eanz = 0;
-    qth::gradber(calc);
-    qth::Entf(calc);
+    qth::tui::gradber(calc);
+    qth::tui::Entf(calc);
     distance = calc.Ent;
     return calc.Ent <= a.umk;
   }
@@ -266,16 +267,16 @@ struct Run {
       if (i == m.lines.size()) {
         ended(saved_floc, code);
         require(a.ort[0] == 0, "ort is not empty at the end of the file");
-        qth::act(a);
+        qth::tui::act(a);
         require(a.rr == 0, "rr is not back to 0 at the end");
         return;
       }
-      require(code == qth::kRadiusHit, "the first station inside the radius was not found");
+      require(code == qth::tui::kRadiusHit, "the first station inside the radius was not found");
       taken(m.lines[i]);
       require(a.rr == static_cast<long double>(m.lines[i].next), "rr is not on the next line");
       require(a.Ent == distance, "the hit's distance is not the calculator's");
       require(a.ausw == 4 && a.station.is_open(), "the search is not active after a hit");
-      qth::act(a);
+      qth::tui::act(a);
       at = i + 1;
       if (!after_hit(++hits, saved_floc)) return;
       con.key(qth::kReturn);

@@ -1,5 +1,5 @@
-// Text search: F1 / F2 read a search text and scan "relais.dat" / "digi.dat"
-// for the next record that holds it; Return goes on, F3 ends the search.
+#include "tui/text_search.h"
+
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -8,11 +8,11 @@
 #include "core/station_scan.h"
 #include "tui/codes.h"
 #include "tui/cursor.h"
+#include "tui/panel.h"
 #include "tui/screen_text.h"
-#include "tui/search.h"
 #include "tui/station_file.h"
 
-namespace qth {
+namespace qth::tui {
 
 namespace {
 
@@ -61,7 +61,7 @@ void read_search_text(App& a) {
 std::uint8_t step(App& a) {
   switch (ausl(a)) {
     case 0: return kTextHit;
-    case 2: return search::end_search(a, {kPanelClearLine, kPanelTextEnd}, true);
+    case 2: return end_search(a, {kPanelClearLine, kPanelTextEnd}, true);
     default:
       a.station.close();
       a.ausw = kNoSearch;
@@ -85,7 +85,7 @@ std::uint8_t such(App& a) {
 std::uint8_t ausl(App& a) {
   ReadFile& f = a.station;
   const auto check_stop = [&] { a.con.check_stop(); };
-  if (!search::find_start(a)) return 1;
+  if (!find_start(a)) return 1;
   const std::size_t n = strnlen(a.sucht, sizeof a.sucht - 1);
   char needle[sizeof a.sucht];
   search::lower_case(needle, a.sucht, n);
@@ -104,9 +104,7 @@ std::uint8_t ausl(App& a) {
       // On the record's LF; Return steps over it.
       a.rr = static_cast<long double>(step.next_line - 1);
       return 0;
-    case search::ScanStep::Outcome::kLineEndFault:
-      search::show_file_fault(a, search::kLineEndFault);
-      return 1;
+    case search::ScanStep::Outcome::kLineEndFault: show_file_fault(a, kLineEndFault); return 1;
     case search::ScanStep::Outcome::kEnd: break;
   }
   std::memset(a.ort, 0, sizeof a.ort);
@@ -115,24 +113,24 @@ std::uint8_t ausl(App& a) {
 }
 
 std::uint8_t text_search_start(App& a, std::uint8_t scan) {
-  if (!search::begin_search(a, scan == kF1 ? kTextRelais : kTextDigi)) return kEnd;
+  if (!begin_search(a, scan == kF1 ? kTextRelais : kTextDigi)) return kEnd;
   a.con.set_cursor_visible(true);
   stanz(a, kPanelClearLine);
   stanz(a, kPanelTextPrompt);
   read_search_text(a);
-  search::show_scanning(a, kPanelTextScanning);
+  show_scanning(a, kPanelTextScanning);
   a.rr = 0;
   return step(a);
 }
 
 std::uint8_t text_search_next(App& a) {
   a.rr += 1;
-  search::show_scanning(a, kPanelTextScanning);
+  show_scanning(a, kPanelTextScanning);
   return step(a);
 }
 
 std::uint8_t text_search_end(App& a) {
-  return search::end_search(a, {kPanelClearLine, kPanelNormal, kPanelTextBorder}, false);
+  return end_search(a, {kPanelClearLine, kPanelNormal, kPanelTextBorder}, false);
 }
 
-}  // namespace qth
+}  // namespace qth::tui

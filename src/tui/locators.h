@@ -1,0 +1,14 @@
+// The locators of the program state: the coordinates from them, and back.
+#pragma once
+
+#include "tui/state.h"
+
+namespace qth::tui {
+
+// The four coordinates from eloc and floc (sub-square centres).
+void gradber(App& a);
+// eloc / floc from the coordinates, written at column 22, row 11 / 14.
+void ELoc(App& a);
+void FLoc(App& a);
+
+}  // namespace qth::tui
