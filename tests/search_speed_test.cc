@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/distance_table.h"
+#include "core/locator.h"
 #include "core/record_match.h"
 #include "test_support.h"
 #include "tui/codes.h"
@@ -275,7 +276,7 @@ std::uint8_t radius_step_by_record(App& a) {
     a.ort[67] = 0;
     if (got == search::RecordRead::kBadLineEnd) return 1;
     a.rr = static_cast<long double>(pos);
-    if (!search::valid_locator(rec)) continue;
+    if (!valid_locator({rec, 6})) continue;
     a.eanz = 0;
     gradber(a);
     Entf(a);
@@ -447,7 +448,7 @@ TEST(RadiusStep, LeavesWhatTheRecordByRecordStepLeaves) {
       if (round == 1 && !locs.empty()) {
         Calculator c(own, U);
         const std::string& loc = locs[rng() % locs.size()];
-        if (search::valid_locator(loc.c_str())) {
+        if (valid_locator(std::string_view(loc).substr(0, 6))) {
           umk = c.distance(loc);
           if (rng() % 2) umk = std::nextafter(umk, 0.0L);
         }

@@ -18,6 +18,7 @@
 #include "core/printable.h"
 #include "core/read_file.h"
 #include "core/record_match.h"
+#include "core/station_record.h"
 #include "core/station_scan.h"
 #include "core/wgs84.h"
 
@@ -123,7 +124,7 @@ class StationFinder {
   Station station(const search::Record& r) {
     Station s;
     s.record = r;
-    s.located = search::valid_locator(r.data());
+    s.located = valid_locator({r.data(), station_record::kLocator.width});
     if (s.located) {
       char loc[7] = {};
       std::memcpy(loc, r.data(), 6);

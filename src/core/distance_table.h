@@ -113,12 +113,4 @@ class RadiusTest {
   SquareMask mask_;
 };
 
-// Whether the first six bytes of loc are an upper-case locator ("AA00AA" to
-// "RR99XX"): only those have a position.
-inline bool valid_locator(const char* loc) {
-  auto in = [](char c, char first, char last) { return c >= first && c <= last; };
-  return in(loc[0], 'A', 'R') && in(loc[1], 'A', 'R') && in(loc[2], '0', '9') &&
-         in(loc[3], '0', '9') && in(loc[4], 'A', 'X') && in(loc[5], 'A', 'X');
-}
-
 }  // namespace qth::search

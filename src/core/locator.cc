@@ -5,26 +5,33 @@
 
 namespace qth {
 
+namespace {
+
+// Whether the byte may stand at position i of a locator.
+bool valid_at(std::size_t i, std::uint8_t b) { return locator_char_valid(i, static_cast<char>(b)); }
+
+}  // namespace
+
 float L1(std::uint8_t l1) {
-  const float v = l1 >= 'A' && l1 <= 'R' ? -180.0f + 20.0f * static_cast<float>(l1 - 'A') : 0.0f;
+  const float v = valid_at(0, l1) ? -180.0f + 20.0f * static_cast<float>(l1 - 'A') : 0.0f;
   return v;
 }
 
 float L2(std::uint8_t l2) {
-  const float v = l2 >= '0' && l2 <= '9' ? 2.0f * static_cast<float>(l2 - '0') : 0.0f;
+  const float v = valid_at(2, l2) ? 2.0f * static_cast<float>(l2 - '0') : 0.0f;
   return v;
 }
 
-float L3(std::uint8_t l3) { return l3 >= 'A' && l3 <= 'X' ? kLonCentre[l3 - 'A'] : 0.0f; }
+float L3(std::uint8_t l3) { return valid_at(4, l3) ? kLonCentre[l3 - 'A'] : 0.0f; }
 
 float B1(std::uint8_t b1) {
-  const float v = b1 >= 'A' && b1 <= 'R' ? -90.0f + 10.0f * static_cast<float>(b1 - 'A') : 0.0f;
+  const float v = valid_at(1, b1) ? -90.0f + 10.0f * static_cast<float>(b1 - 'A') : 0.0f;
   return v;
 }
 
-float B2(std::uint8_t b2) { return b2 >= '0' && b2 <= '9' ? static_cast<float>(b2 - '0') : 0.0f; }
+float B2(std::uint8_t b2) { return valid_at(3, b2) ? static_cast<float>(b2 - '0') : 0.0f; }
 
-float B3(std::uint8_t b3) { return b3 >= 'A' && b3 <= 'X' ? kLatCentre[b3 - 'A'] : 0.0f; }
+float B3(std::uint8_t b3) { return valid_at(5, b3) ? kLatCentre[b3 - 'A'] : 0.0f; }
 
 Position locator_centre(const char* loc) {
   const auto* s = reinterpret_cast<const unsigned char*>(loc);

@@ -3,9 +3,45 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace qth {
+
+// The locator rule. A locator is written in pairs, the longitude's
+// character before the latitude's: the field (letters A-R), the square
+// (digits), the sub-square (letters A-X), and for finer positions a digit
+// pair and a letter pair A-X again. Upper case only; a caller that takes
+// small letters folds them first or asks valid_locator_any_case.
+
+// Whether c may stand at position i (0 to 9) of a locator.
+constexpr bool locator_char_valid(std::size_t i, char c) {
+  if (i >= 10) return false;
+  if (i % 4 >= 2) return c >= '0' && c <= '9';
+  return c >= 'A' && c <= (i < 2 ? 'R' : 'X');
+}
+
+// Whether six is exactly six characters of an upper-case locator, "AA00AA"
+// to "RR99XX": only such a locator has a position in the station lists.
+constexpr bool valid_locator(std::string_view six) {
+  if (six.size() != 6) return false;
+  for (std::size_t i = 0; i < 6; ++i)
+    if (!locator_char_valid(i, six[i])) return false;
+  return true;
+}
+// A bare pointer would be measured up to its NUL: pass a view of six bytes.
+bool valid_locator(const char*) = delete;
+
+// valid_locator with a-z read as A-Z.
+constexpr bool valid_locator_any_case(std::string_view six) {
+  if (six.size() != 6) return false;
+  for (std::size_t i = 0; i < 6; ++i) {
+    const char c = six[i] >= 'a' && six[i] <= 'z' ? static_cast<char>(six[i] - 'a' + 'A') : six[i];
+    if (!locator_char_valid(i, c)) return false;
+  }
+  return true;
+}
 
 // Sub-square centre offsets in degrees, held in single precision as the
 // seven-decimal constants they were always written as; entry 24 is the upper

@@ -18,17 +18,13 @@ std::string_view trimmed(std::string_view s) {
 
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
-bool in(char c, char first, char last) { return c >= first && c <= last; }
-
 std::optional<NamedPosition> parse_locator(std::string_view text) {
   const std::size_t n = text.size();
   if (n != 4 && n != 6 && n != 8 && n != 10) return std::nullopt;
   std::string loc;
   for (char c : text) loc.push_back(upper(c));
-  // Letter pairs at 0 and 4 and 8, digit pairs at 2 and 6.
-  const char* kRanges[] = {"AR", "AR", "09", "09", "AX", "AX", "09", "09", "AX", "AX"};
   for (std::size_t i = 0; i < n; ++i)
-    if (!in(loc[i], kRanges[i][0], kRanges[i][1])) return std::nullopt;
+    if (!locator_char_valid(i, loc[i])) return std::nullopt;
 
   Position p;
   if (n == 6) {

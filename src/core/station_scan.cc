@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "core/line_blocks.h"
+#include "core/locator.h"
 #include "core/record_match.h"
+#include "core/station_record.h"
 
 namespace qth::search {
 
@@ -65,7 +67,7 @@ ScanStep radius_step(ReadFile& f, std::uint64_t from, const RadiusTest& test,
     std::size_t measured = good;
     for (std::size_t i = 0; i < good; ++i) {
       const char* rec = blocks.line(i);
-      if (!valid_locator(rec)) continue;
+      if (!valid_locator({rec, station_record::kLocator.width})) continue;
       measured = i;
       if (test.inside(rec)) {
         step.outcome = ScanStep::Outcome::kHit;

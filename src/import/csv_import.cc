@@ -117,7 +117,7 @@ std::optional<std::array<char, 6>> parse_locator(std::string_view text) {
   const std::string s = upper_ascii(trim(text));
   if (s.size() != 4 && s.size() < 6) return std::nullopt;
   const std::string six = s.size() == 4 ? s + "LL" : s.substr(0, 6);
-  if (!is_locator(six)) return std::nullopt;
+  if (!valid_locator(six)) return std::nullopt;
   std::array<char, 6> loc;
   std::copy(six.begin(), six.end(), loc.begin());
   return loc;

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/locator.h"
 #include "import/import.h"
 #include "import/layout.h"
 
@@ -70,7 +71,8 @@ void check_import(std::string_view csv, std::string_view existing, const ImportO
   require((r.station_list.size() - *start) / (kRecordSize + 2) == r.counts.records,
           "records and their count differ");
   for (std::size_t at = *start; at < r.station_list.size(); at += kRecordSize + 2)
-    require(is_locator(std::string_view(r.station_list).substr(at, 6)), "a record's locator");
+    require(qth::valid_locator(std::string_view(r.station_list).substr(at, 6)),
+            "a record's locator");
 
   const std::string& table = r.channel_table;
   const std::size_t tail = !table.empty() && table.back() == '\x1a' ? 1 : 0;

@@ -3,14 +3,11 @@
 #include <algorithm>
 
 #include "core/channel_table.h"
-#include "core/distance_table.h"
 #include "core/station_list.h"
 
 namespace qth::importer {
 
 std::optional<std::size_t> data_start(std::string_view file) { return search::header_end(file); }
-
-bool is_locator(std::string_view b) { return b.size() >= 6 && search::valid_locator(b.data()); }
 
 std::string upper_ascii(std::string_view s) {
   std::string out(s);

@@ -32,10 +32,6 @@ inline constexpr std::string_view kTableTitle = "Kanal             RX in MHz    
 // first three bytes that ends the file. (The program's own header rule.)
 std::optional<std::size_t> data_start(std::string_view file);
 
-// Whether the first six bytes are an upper-case locator, "AA00AA" to
-// "RR99XX" (the radius search's rule).
-bool is_locator(std::string_view bytes);
-
 // The offset of the table block whose first 46 bytes hold the five-byte
 // key, case-folded for a-z, as the program looks channels up (its own
 // lookup): blocks of 51 bytes from data_start, a last one of at least 49

@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "core/locator.h"
+#include "core/station_record.h"
 #include "import/frequency.h"
 #include "import/import.h"
 #include "import/layout.h"
@@ -138,7 +140,7 @@ std::string channel_key(std::string_view line) {
 void check_record(const TextLine& l, const ChannelLookup* table, std::vector<Message>& faults) {
   const std::string rec = fit(l.text, kRecordSize);
   auto fault = [&](std::string t) { faults.push_back({l.number, std::move(t)}); };
-  if (!is_locator(rec))
+  if (!valid_locator(field(rec, station_record::kLocator)))
     fault("Kein Locator in Großbuchstaben am Zeilenanfang (" + quoted_cp437(rec.substr(0, 6)) +
           ") – die Umkreissuche übergeht die Zeile");
   if (table == nullptr) return;
@@ -172,7 +174,7 @@ std::string convert_utf8(std::string_view text, std::size_t& converted) {
 }
 
 bool looks_like_data(std::string_view line, Kind kind) {
-  if (kind == Kind::kStations) return is_locator(upper_ascii(line.substr(0, 6)));
+  if (kind == Kind::kStations) return valid_locator_any_case(field(line, station_record::kLocator));
   return line.size() > 18 && parse_mhz(line.substr(18, 20)).has_value();
 }
 
@@ -229,8 +231,8 @@ FixResult fix(std::string_view file, Kind kind) {
       text = convert_utf8(text, converted);
     } while (converted != before);
     if (converted > 0) what.push_back(number(converted) + " UTF-8-Zeichen in CP437 umgewandelt");
-    if (kind == Kind::kStations && !is_locator(text) &&
-        is_locator(upper_ascii(text.substr(0, 6)))) {
+    if (kind == Kind::kStations && !valid_locator(field(text, station_record::kLocator)) &&
+        valid_locator_any_case(field(text, station_record::kLocator))) {
       text = upper_ascii(text.substr(0, 6)) + text.substr(6);
       what.push_back("Locator in Großbuchstaben");
     }
