@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "core/channel_line.h"
 #include "core/channel_table.h"
 #include "core/cp437.h"
 #include "core/distance_table.h"
@@ -35,11 +36,28 @@ struct Station {
   std::optional<std::string> channel_line;  // from kanal.txt
 };
 
-std::string field(const search::Record& r, std::size_t from, std::size_t size) {
-  std::string s(r.data() + from, size);
+std::string_view bytes_of(const search::Record& r) { return {r.data(), r.size()}; }
+
+// Bytes of a list as text: trailing blanks dropped, CP437 as UTF-8.
+std::string list_text(std::string_view bytes) {
+  std::string s(bytes);
   s.erase(s.find_last_not_of(' ') + 1);
   return cp437_to_utf8(s);
 }
+
+std::string field_text(const search::Record& r, Field f) {
+  return list_text(field(bytes_of(r), f));
+}
+
+// The record's fields the text output shows, each in a column of its width.
+struct Column {
+  const char* title;
+  Field field;
+};
+constexpr Column kRecordColumns[] = {{"Loc", station_record::kLocator},
+                                     {"QTH", station_record::kPlace},
+                                     {"Call", station_record::kCall},
+                                     {"Kanal", station_record::kChannel}};
 
 std::string trimmed(std::string s) {
   s.erase(0, s.find_first_not_of(' '));
@@ -47,9 +65,19 @@ std::string trimmed(std::string s) {
   return s;
 }
 
+// UTF-8 text padded with blanks to width characters.
+std::string padded(std::string utf8, std::size_t width) {
+  const std::size_t n = utf8_length(utf8.data(), utf8.size());
+  if (n < width) utf8.append(width - n, ' ');
+  return utf8;
+}
+
 // The receive and transmit frequency of a channel line, as they stand.
-std::string rx_of(const std::string& line) { return trimmed(cp437_to_utf8(line.substr(18, 20))); }
-std::string tx_of(const std::string& line) { return trimmed(cp437_to_utf8(line.substr(38, 8))); }
+std::string frequency(const std::string& line, Field f) {
+  return trimmed(cp437_to_utf8(std::string(field(line, f))));
+}
+std::string rx_of(const std::string& line) { return frequency(line, channel_line::kRx); }
+std::string tx_of(const std::string& line) { return frequency(line, channel_line::kTx); }
 
 // The line number (from 1) of the byte at offset, for messages.
 std::size_t line_of(const std::string& path, std::uint64_t offset) {
@@ -110,7 +138,8 @@ class StationFinder {
       if (step.outcome == search::ScanStep::Outcome::kEnd) return true;
       if (step.outcome == search::ScanStep::Outcome::kLineEndFault) {
         ctx_.complain(escape_controls(path_) + ":" + std::to_string(line_of(path_, step.offset)) +
-                      ": Zeilen-Ende-Return-Fehler (die Zeile hat nicht 73 Zeichen vor CR LF)");
+                      ": Zeilen-Ende-Return-Fehler (die Zeile hat nicht " +
+                      std::to_string(station_record::kSize) + " Zeichen vor CR LF)");
         return false;
       }
       out.push_back(station(step.record));
@@ -126,15 +155,15 @@ class StationFinder {
     s.record = r;
     s.located = valid_locator({r.data(), station_record::kLocator.width});
     if (s.located) {
-      char loc[7] = {};
-      std::memcpy(loc, r.data(), 6);
+      char loc[station_record::kLocator.width + 1] = {};
+      std::memcpy(loc, r.data(), station_record::kLocator.width);
       const Position p = locator_centre(loc);
       s.circle = great_circle(own_.lon, own_.lat, p.lon, p.lat, kPi, ctx_.circumference());
       if (!same_locator(own_loc_, loc))
         s.heading = beam_headings(s.circle.E, own_.lon, own_.lat, p.lon, p.lat, kPi).own;
       if (ctx_.options.wgs84) s.wgs84 = wgs84_geodesic(own_, p);
     }
-    s.channel_line = channel(std::string(r.data() + 46, 5));
+    s.channel_line = channel(std::string(field(bytes_of(r), station_record::kChannel)));
     return s;
   }
 
@@ -185,10 +214,12 @@ int stations(Context& ctx) {
   if (o.format == Format::kText) {
     std::string out;
     char buf[128];
-    std::snprintf(buf, sizeof buf, "%9s %8s  %-6s  %-28s  %-9s  %-5s  %-10s  %s\n", "Entf. km",
-                  "Richtung", "Loc", "QTH", "Call", "Kanal", "RX MHz", "TX MHz");
+    std::snprintf(buf, sizeof buf, "%9s %8s  ", "Entf. km", "Richtung");
+    std::string titles = buf;
+    for (const Column& c : kRecordColumns) titles += padded(c.title, c.field.width) + "  ";
+    titles += padded("RX MHz", 10) + "  TX MHz\n";
     if (!found.empty())
-      out += buf;
+      out += titles;
     else if (complete)
       out += "Keine Station gefunden.\n";
     for (const Station& s : found) {
@@ -203,14 +234,9 @@ int stations(Context& ctx) {
       }
       std::snprintf(buf, sizeof buf, "%9s %8s  ", dist.c_str(), heading.c_str());
       out += buf;
-      auto padded = [](std::string utf8, std::size_t width) {
-        std::size_t n = utf8_length(utf8.data(), utf8.size());
-        if (n < width) utf8.append(width - n, ' ');
-        return utf8;
-      };
-      out += padded(field(s.record, 0, 6), 6) + "  " + padded(field(s.record, 7, 28), 28) + "  " +
-             padded(field(s.record, 36, 9), 9) + "  " + padded(field(s.record, 46, 5), 5) + "  " +
-             padded(s.channel_line ? rx_of(*s.channel_line) : "", 10) + "  " +
+      for (const Column& c : kRecordColumns)
+        out += padded(field_text(s.record, c.field), c.field.width) + "  ";
+      out += padded(s.channel_line ? rx_of(*s.channel_line) : "", 10) + "  " +
              (s.channel_line ? tx_of(*s.channel_line) : "");
       if (s.wgs84) {
         std::snprintf(buf, sizeof buf, "  WGS84: %.*f km %.*f°", d, s.wgs84->distance_km, d,
@@ -229,13 +255,13 @@ int stations(Context& ctx) {
     for (const Station& s : found) {
       std::vector<Value> v = {s.located ? number(s.circle.Ent) : Value{},
                               s.heading ? number(*s.heading) : Value{},
-                              text(field(s.record, 0, 6)),
-                              text(field(s.record, 7, 28)),
-                              text(field(s.record, 36, 9)),
-                              text(field(s.record, 46, 5)),
+                              text(field_text(s.record, station_record::kLocator)),
+                              text(field_text(s.record, station_record::kPlace)),
+                              text(field_text(s.record, station_record::kCall)),
+                              text(field_text(s.record, station_record::kChannel)),
                               s.channel_line ? text(rx_of(*s.channel_line)) : Value{},
                               s.channel_line ? text(tx_of(*s.channel_line)) : Value{},
-                              text(field(s.record, 0, search::kRecordSize))};
+                              text(list_text(bytes_of(s.record)))};
       if (o.wgs84) {
         v.push_back(s.wgs84 ? number(s.wgs84->distance_km) : Value{});
         v.push_back(s.wgs84 && s.heading ? number(s.wgs84->heading_own_deg) : Value{});
