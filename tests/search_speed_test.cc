@@ -200,7 +200,7 @@ std::string lines(std::initializer_list<std::string> records, std::string_view l
   std::string out;
   for (const std::string& r : records) {
     std::string rec = r;
-    rec.resize(search::kRecordSize, ' ');
+    rec.resize(station_record::kSize, ' ');
     out += rec;
     out += line_end;
   }
@@ -264,7 +264,7 @@ std::uint8_t radius_step_by_record(App& a) {
   auto pos = static_cast<std::uint64_t>(a.rr);
   for (;;) {
     f.seek(pos);
-    char rec[search::kRecordSize];
+    char rec[station_record::kSize];
     const auto got = f.at_end() ? search::RecordRead::kEnd : search::read_record(f, rec, pos);
     if (got == search::RecordRead::kEnd) {
       std::memset(a.ort, 0, sizeof a.ort);
@@ -294,7 +294,7 @@ std::uint8_t text_step_by_record(App& a) {
   auto pos = static_cast<std::uint64_t>(a.rr);
   for (;;) {
     f.seek(pos);
-    char rec[search::kRecordSize];
+    char rec[station_record::kSize];
     std::uint64_t next = 0;
     const auto got = f.at_end() ? search::RecordRead::kEnd : search::read_record(f, rec, next);
     if (got == search::RecordRead::kEnd) {
@@ -303,8 +303,8 @@ std::uint8_t text_step_by_record(App& a) {
       return 2;
     }
     if (got == search::RecordRead::kBadLineEnd) return 1;
-    std::memcpy(a.sort, rec, search::kRecordSize);
-    a.sort[search::kRecordSize] = 0;
+    std::memcpy(a.sort, rec, station_record::kSize);
+    a.sort[station_record::kSize] = 0;
     if (such(a)) {
       std::memcpy(a.floc, rec, 6);
       std::memcpy(a.ort, rec + 6, 67);
@@ -437,7 +437,7 @@ TEST(RadiusStep, LeavesWhatTheRecordByRecordStepLeaves) {
         }
         locs.push_back(loc);
         std::string r = loc + " Station " + std::to_string(i);
-        r.resize(search::kRecordSize, '.');
+        r.resize(station_record::kSize, '.');
         return r;
       };
       Twins t(station_file(shape, rng, record), 4);
@@ -488,7 +488,7 @@ TEST(RadiusStep, OddSettingsDecideAsTheRecordByRecordStep) {
                  std::to_string(static_cast<double>(c.umk)));
     auto record = [&](int i) {
       std::string r = (i % 50 == 0 ? std::string("JO61QM") : random_locator(rng)) + " Station";
-      r.resize(search::kRecordSize, '.');
+      r.resize(station_record::kSize, '.');
       return r;
     };
     Twins t(station_file({300, Ending::kLineEnd, 0}, rng, record), 4);
@@ -517,7 +517,7 @@ TEST(TextStep, LeavesWhatTheRecordByRecordStepLeaves) {
       std::vector<std::string> recs;
       auto record = [&](int) {
         std::string r;
-        for (std::size_t k = 0; k < search::kRecordSize; ++k)
+        for (std::size_t k = 0; k < station_record::kSize; ++k)
           r += rng() % 16 == 0 ? rare[rng() % rare.size()] : common[rng() % common.size()];
         recs.push_back(r);
         return r;

@@ -7,11 +7,9 @@
 #include <memory>
 
 #include "core/read_file.h"
-#include "core/station_list.h"
+#include "core/station_record.h"
 
 namespace qth::search {
-
-inline constexpr std::size_t kLineSize = kRecordSize + 2;  // the record and CR LF
 
 // Reads forward from a start offset, one block of whole lines at a time.
 // Record i of a block starts at line(i). Only the last block can be short;
@@ -21,7 +19,7 @@ inline constexpr std::size_t kLineSize = kRecordSize + 2;  // the record and CR 
 class LineBlocks {
  public:
   static constexpr std::size_t kLines = 873 * 8;  // just below 512 KiB of lines
-  static constexpr std::size_t kBlockSize = kLines * kLineSize;
+  static constexpr std::size_t kBlockSize = kLines * station_record::kLineSize;
 
   LineBlocks(ReadFile& f, std::uint64_t start);
 
@@ -31,12 +29,12 @@ class LineBlocks {
   std::size_t records() const { return records_; }
   // The first record of the block whose line end is faulty, else records().
   std::size_t first_faulty() const;
-  const char* line(std::size_t i) const { return buf_.get() + i * kLineSize; }
-  std::uint64_t offset(std::size_t i) const { return start_ + i * kLineSize; }
+  const char* line(std::size_t i) const { return buf_.get() + i * station_record::kLineSize; }
+  std::uint64_t offset(std::size_t i) const { return start_ + i * station_record::kLineSize; }
   // Offset of the line after record i (for a last record without line end:
   // the end of the file).
   std::uint64_t next_line(std::size_t i) const {
-    return i < lines_ ? offset(i + 1) : offset(i) + kRecordSize;
+    return i < lines_ ? offset(i + 1) : offset(i) + station_record::kSize;
   }
 
  private:

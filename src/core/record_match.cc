@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/line_blocks.h"
+#include "core/station_record.h"
 
 namespace qth::search {
 
@@ -25,7 +25,7 @@ unsigned char fold(unsigned char c) {
 
 // Whether the needle stands at text + at, inside one record.
 bool match_at(const char* text, std::size_t at, std::string_view needle) {
-  if (at % kLineSize + needle.size() > kRecordSize) return false;
+  if (at % station_record::kLineSize + needle.size() > station_record::kSize) return false;
   for (std::size_t j = 0; j < needle.size(); ++j)
     if (fold(static_cast<unsigned char>(text[at + j])) != static_cast<unsigned char>(needle[j]))
       return false;
@@ -44,9 +44,9 @@ QTH_WIDE_VECTORS std::size_t first_match(const char* lines, std::size_t records,
                                          std::string_view needle) {
   if (records == 0) return kNoRecord;
   if (needle.empty()) return 0;
-  const std::size_t len = (records - 1) * kLineSize + kRecordSize;
+  const std::size_t len = (records - 1) * station_record::kLineSize + station_record::kSize;
   const std::size_t n = needle.size();
-  if (n > kRecordSize) return kNoRecord;
+  if (n > station_record::kSize) return kNoRecord;
   const std::size_t last = len - n;  // the last start that fits
 
   // A filter over 32 starts at a time: the first and the last byte of the
@@ -66,10 +66,11 @@ QTH_WIDE_VECTORS std::size_t first_match(const char* lines, std::size_t records,
     std::memcpy(part, &hits, sizeof part);
     if ((part[0] | part[1] | part[2] | part[3]) == 0) continue;
     for (std::size_t i = 0; i < kWidth; ++i)
-      if (hits[i] != 0 && match_at(lines, at + i, needle)) return (at + i) / kLineSize;
+      if (hits[i] != 0 && match_at(lines, at + i, needle))
+        return (at + i) / station_record::kLineSize;
   }
   for (; at <= last; ++at)
-    if (match_at(lines, at, needle)) return at / kLineSize;
+    if (match_at(lines, at, needle)) return at / station_record::kLineSize;
   return kNoRecord;
 }
 

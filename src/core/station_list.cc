@@ -8,8 +8,8 @@ std::optional<std::size_t> header_end(std::string_view bytes) {
   return source.tell();
 }
 
-RecordRead read_record(ReadFile& f, char (&rec)[kRecordSize], std::uint64_t& next_line) {
-  if (f.read(rec, kRecordSize) < kRecordSize) return RecordRead::kEnd;
+RecordRead read_record(ReadFile& f, char (&rec)[station_record::kSize], std::uint64_t& next_line) {
+  if (f.read(rec, sizeof rec) < sizeof rec) return RecordRead::kEnd;
   if (!f.at_end()) {
     char line_end[2] = {};
     // Only the LF is tested: a record of 74 characters puts its last one there.

@@ -12,12 +12,9 @@
 #include <string_view>
 
 #include "core/read_file.h"
+#include "core/station_record.h"
 
 namespace qth::search {
-
-inline constexpr std::size_t kRecordSize = 73;  // characters of a record, line end not counted
-inline constexpr std::size_t kLocatorSize = 6;  // the locator at the start of a record
-inline constexpr std::size_t kOrtSize = kRecordSize - kLocatorSize;
 
 // Skips everything up to and including the first "TX:" and the two bytes
 // after it. False when the file ends first. The end is tested after every
@@ -68,6 +65,6 @@ enum class RecordRead { kRecord, kEnd, kBadLineEnd };
 // Reads the record at the current position into rec and sets next_line to
 // the offset where the following line starts. A record of 73 characters
 // that ends the file counts as complete; a shorter remainder is the end.
-RecordRead read_record(ReadFile& f, char (&rec)[kRecordSize], std::uint64_t& next_line);
+RecordRead read_record(ReadFile& f, char (&rec)[station_record::kSize], std::uint64_t& next_line);
 
 }  // namespace qth::search

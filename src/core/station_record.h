@@ -47,6 +47,9 @@ inline constexpr std::array<NamedField, 9> kFields = {{
 }};
 
 static_assert(kStatus.end() == kSize);
+// A record starts with its locator: the locator tests take the record's
+// first bytes.
+static_assert(kLocator.offset == 0);
 static_assert(kChannel.width == 5);
 
 // The field values of one record, as bytes of the file (CP437).

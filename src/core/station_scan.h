@@ -16,8 +16,8 @@
 
 namespace qth::search {
 
-using Record = std::array<char, kRecordSize>;
-using Locator = std::array<char, kLocatorSize>;
+using Record = std::array<char, station_record::kSize>;
+using Locator = std::array<char, station_record::kLocator.width>;
 
 struct ScanStep {
   enum class Outcome { kHit, kEnd, kLineEndFault };

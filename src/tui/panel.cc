@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/cp437.h"
+#include "core/station_record.h"
 #include "tui/channel_box.h"
 #include "tui/screen_text.h"
 #include "tui/station_file.h"
@@ -47,7 +48,7 @@ void station_line(App& a) {
   put(a.con, 5, 17, kLightGreen, "  ");
   a.con.textcolor(kWhite);
   // The whole station text, whatever bytes it holds: a zero byte is a blank.
-  a.con.put_glyphs(std::string_view(a.ort, search::kOrtSize));
+  a.con.put_glyphs(std::string_view(a.ort, station_record::kAfterLocator.width));
   kan(a);
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/distance_table.h"
 #include "core/settings.h"
+#include "core/station_record.h"
 #include "core/station_scan.h"
 #include "tui/codes.h"
 #include "tui/cursor.h"
@@ -52,7 +53,7 @@ void radius_prompt(App& a) {
 // One record's distance as the calculator computes it: the record's
 // locator goes into floc, gradber and Entf run with the display off.
 float measure(App& a, const char* loc) {
-  std::memcpy(a.floc, loc, search::kLocatorSize);
+  std::memcpy(a.floc, loc, station_record::kLocator.width);
   a.eanz = 0;
   gradber(a);
   Entf(a);
@@ -94,11 +95,12 @@ std::uint8_t ausl1(App& a) {
       search::radius_step(f, static_cast<std::uint64_t>(a.rr), test, check_stop);
   auto leave_last = [&] {
     if (step.last_measured) measure(a, step.last_measured->data());
-    if (step.last_read) std::memcpy(a.floc, step.last_read->data(), search::kLocatorSize);
+    if (step.last_read) std::memcpy(a.floc, step.last_read->data(), station_record::kLocator.width);
   };
   auto take_ort = [&] {
-    std::memcpy(a.ort, step.record.data() + search::kLocatorSize, search::kOrtSize);
-    a.ort[search::kOrtSize] = 0;
+    std::memcpy(a.ort, step.record.data() + station_record::kAfterLocator.offset,
+                station_record::kAfterLocator.width);
+    a.ort[station_record::kAfterLocator.width] = 0;
   };
   switch (step.outcome) {
     case search::ScanStep::Outcome::kHit:

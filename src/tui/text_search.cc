@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/record_match.h"
+#include "core/station_record.h"
 #include "core/station_scan.h"
 #include "tui/codes.h"
 #include "tui/cursor.h"
@@ -72,11 +73,11 @@ std::uint8_t step(App& a) {
 }  // namespace
 
 std::uint8_t such(App& a) {
-  search::lower_case(a.sort, a.sort, search::kRecordSize);
+  search::lower_case(a.sort, a.sort, station_record::kSize);
   const std::size_t n = strnlen(a.sucht, sizeof a.sucht - 1);
   search::lower_case(a.sucht, a.sucht, n);
   const std::string_view text(a.sucht, n);
-  return std::string_view(a.sort, search::kRecordSize).find(text) != std::string_view::npos;
+  return std::string_view(a.sort, station_record::kSize).find(text) != std::string_view::npos;
 }
 
 // One step of the core's text scan, with what such() would leave record
@@ -92,15 +93,16 @@ std::uint8_t ausl(App& a) {
   const search::ScanStep step = search::text_step(f, static_cast<std::uint64_t>(a.rr),
                                                   std::string_view(needle, n), check_stop);
   if (step.last_tested) {
-    search::lower_case(a.sort, step.last_tested->data(), search::kRecordSize);
-    a.sort[search::kRecordSize] = 0;
+    search::lower_case(a.sort, step.last_tested->data(), station_record::kSize);
+    a.sort[station_record::kSize] = 0;
     search::lower_case(a.sucht, a.sucht, n);
   }
   switch (step.outcome) {
     case search::ScanStep::Outcome::kHit:
-      std::memcpy(a.floc, step.record.data(), search::kLocatorSize);
-      std::memcpy(a.ort, step.record.data() + search::kLocatorSize, search::kOrtSize);
-      a.ort[search::kOrtSize] = 0;
+      std::memcpy(a.floc, step.record.data(), station_record::kLocator.width);
+      std::memcpy(a.ort, step.record.data() + station_record::kAfterLocator.offset,
+                  station_record::kAfterLocator.width);
+      a.ort[station_record::kAfterLocator.width] = 0;
       // On the record's LF; Return steps over it.
       a.rr = static_cast<long double>(step.next_line - 1);
       return 0;
