@@ -16,16 +16,16 @@ namespace {
 template <typename Source>
 std::optional<ChannelLine> lookup(Source& f, std::string_view name,
                                   const std::function<void()>& check_stop) {
-  std::string wanted(name.substr(0, kChannelNameSize));
+  std::string wanted(name.substr(0, channel_line::kKeySize));
   upper_case(wanted.data(), wanted.size());
   if (!search::skip_header(f, check_stop)) return std::nullopt;
-  char block[kChannelBlockSize];
+  char block[channel_line::kBlockSize];
   for (std::uint32_t n = 0; !f.at_end(); ++n) {
     if (check_stop && n % 1024 == 1023) check_stop();
     const auto offset = static_cast<std::size_t>(f.tell());
-    if (f.read(block, kChannelBlockSize) < kChannelLineSize) return std::nullopt;
-    upper_case(block, kChannelShownSize);
-    const std::string_view shown(block, kChannelShownSize);
+    if (f.read(block, sizeof block) < channel_line::kSize) return std::nullopt;
+    upper_case(block + channel_line::kShown.offset, channel_line::kShown.width);
+    const std::string_view shown = field({block, sizeof block}, channel_line::kShown);
     if (shown.find(wanted) != std::string_view::npos)
       return ChannelLine{offset, std::string(shown)};
   }

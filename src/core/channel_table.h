@@ -9,14 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/channel_line.h"
 #include "core/read_file.h"
 
 namespace qth {
-
-inline constexpr std::size_t kChannelNameSize = 5;    // the channel column of a record
-inline constexpr std::size_t kChannelShownSize = 46;  // name and both frequencies
-inline constexpr std::size_t kChannelLineSize = 49;   // a line without its line end
-inline constexpr std::size_t kChannelBlockSize = 51;  // a line with CR LF
 
 // The first line of the table whose first 46 characters hold the channel
 // name (five characters, blanks included) anywhere, with a-z compared as

@@ -13,6 +13,8 @@ struct Field {
   std::size_t offset;
   std::size_t width;
   constexpr std::size_t end() const { return offset + width; }
+  // The same field in a copy of the line that starts where outer starts.
+  constexpr Field within(Field outer) const { return {offset - outer.offset, width}; }
 };
 
 // The field's bytes in line; shorter, or empty, where the line ends first.

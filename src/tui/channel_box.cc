@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/channel_line.h"
 #include "core/channel_table.h"
 #include "core/cp437.h"
+#include "core/station_record.h"
 #include "tui/config.h"
 #include "tui/screen_text.h"
 #include "tui/station_file.h"
@@ -17,7 +19,9 @@ namespace qth::tui {
 
 namespace {
 
-constexpr std::size_t kShownSize = kChannelShownSize;
+constexpr std::size_t kShownSize = channel_line::kShown.width;
+// ort holds the record from the place on.
+constexpr Field kChannelInOrt = station_record::kChannel.within(station_record::kAfterLocator);
 
 // Opens the frame downwards and draws the empty box row 19.
 void open_box(Console& c) {
@@ -67,15 +71,15 @@ void no_frequency_box(App& a) {
 }  // namespace
 
 void kan(App& a) {
-  std::memcpy(a.skanal, a.ort + 40, kChannelNameSize);
-  a.skanal[kChannelNameSize] = 0;
+  std::memcpy(a.skanal, a.ort + kChannelInOrt.offset, kChannelInOrt.width);
+  a.skanal[kChannelInOrt.width] = 0;
   ReadFile table;
   // A table that cannot be opened is treated like one without the channel.
   std::optional<std::string> line;
   if (table.open(data_path(a, "kanal", "txt")))
-    line = find_channel(table, std::string_view(a.skanal, kChannelNameSize),
+    line = find_channel(table, std::string_view(a.skanal, kChannelInOrt.width),
                         [&] { a.con.check_stop(); });
-  upper_case(a.skanal, kChannelNameSize);
+  upper_case(a.skanal, kChannelInOrt.width);
   std::memset(a.kanal, 0, sizeof a.kanal);
   if (line) {
     std::memcpy(a.kanal, line->data(), kShownSize);
