@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "config_test_support.h"
+#include "core/settings.h"
 #include "test_support.h"
 #include "tui/config.h"
 #include "tui/screen_text.h"
@@ -195,6 +197,51 @@ TEST(ConfigRead, FilesThatAreNotReadAtStart) {
     Program p(dir.path);
     p.start();
     expect_start_values(p.app);
+  }
+}
+
+// Each cause comes with the failure; only the read error has taken values
+// (here none: the first read fails).
+TEST(ConfigRead, TellsWhyTheFileIsNotTaken) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::string& path);  // null: no file there
+    FileFault fault;
+    bool root_reads_it = false;
+  };
+  const Case cases[] = {
+      {"missing", nullptr, FileFault::kMissing},
+      {"a directory", [](const std::string& path) { std::filesystem::create_directory(path); },
+       FileFault::kNotRegular},
+      {"a FIFO", [](const std::string& path) { ::mkfifo(path.c_str(), 0666); },
+       FileFault::kNotRegular},
+      {"write-protected",
+       [](const std::string& path) {
+         write_bytes(path, file_with("JO40HD", 3));
+         ::chmod(path.c_str(), 0444);
+       },
+       FileFault::kNoPermission},
+      {"unreadable",
+       [](const std::string& path) {
+         write_bytes(path, file_with("JO40HD", 3));
+         ::chmod(path.c_str(), 0222);
+       },
+       FileFault::kNoPermission, true},
+      // The kernel refuses to read this process's memory at offset 0.
+      {"a read error",
+       [](const std::string& path) { std::filesystem::create_symlink("/proc/self/mem", path); },
+       FileFault::kReadError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.root_reads_it && ::geteuid() == 0) continue;  // root reads any file
+    TempDir dir;
+    if (c.make) c.make(dir.file("qthcalc.cfg"));
+    Settings s = start_settings();
+    SaveOps ops;
+    EXPECT_EQ(read_settings(dir.file("qthcalc.cfg"), s, ops).fault, c.fault);
+    EXPECT_STREQ(s.floc, kStartForeignLocator);
+    EXPECT_EQ(s.stelle, kStartDecimals);
   }
 }
 

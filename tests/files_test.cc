@@ -1,6 +1,11 @@
-// The buffered raw reader: positions, seeks and reads across buffer edges.
+// The buffered raw reader: positions, seeks and reads across buffer edges,
+// and why a file cannot be read.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -77,6 +82,82 @@ TEST(ReadFile, RefusesSpecialFilesWithoutWaiting) {
     EXPECT_FALSE(f.is_open());
   }
   EXPECT_FALSE(fifo.had_to_release()) << "open() waited for a writer";
+}
+
+// The failure names its cause, each one as the system gives it.
+TEST(ReadFile, TellsWhyAFileCannotBeOpened) {
+  TempDir dir;
+  std::ofstream(dir.file("plain")) << "x";
+  std::ofstream(dir.file("locked")) << "x";
+  ::chmod(dir.file("locked").c_str(), 0);
+  std::filesystem::create_symlink("nowhere", dir.file("dangling"));
+  FifoGuard fifo(dir.file("fifo"));
+  ASSERT_TRUE(fifo.made());
+  struct Case {
+    const char* name;
+    std::string path;
+    FileFault fault;
+    bool root_reads_it = false;
+  };
+  const Case cases[] = {
+      {"a regular file", dir.file("plain"), FileFault::kNone},
+      {"missing", dir.file("missing"), FileFault::kMissing},
+      {"a dangling link", dir.file("dangling"), FileFault::kMissing},
+      {"below a regular file", dir.file("plain") + "/x", FileFault::kMissing},
+      {"no name", "", FileFault::kMissing},
+      {"a directory", dir.path, FileFault::kNotRegular},
+      {"a FIFO", dir.file("fifo"), FileFault::kNotRegular},
+      {"a device", "/dev/null", FileFault::kNotRegular},
+      {"no read permission", dir.file("locked"), FileFault::kNoPermission, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.root_reads_it && ::geteuid() == 0) continue;
+    ReadFile f;
+    const FileStatus opened = f.open(c.path);
+    EXPECT_EQ(opened.fault, c.fault);
+    EXPECT_EQ(static_cast<bool>(opened), c.fault == FileFault::kNone);
+    EXPECT_EQ(f.is_open(), c.fault == FileFault::kNone);
+    EXPECT_EQ(f.status().fault, c.fault);
+  }
+  EXPECT_FALSE(fifo.had_to_release()) << "open() waited for a writer";
+}
+
+// The kernel refuses to read this process's memory at offset 0: a regular
+// file that opens and then fails to read. The failure stays in status() for
+// every way of reading, and the next open starts afresh.
+TEST(ReadFile, KeepsAReadErrorUntilTheNextOpen) {
+  TempDir dir;
+  std::ofstream(dir.file("plain")) << "x";
+  struct Way {
+    const char* name;
+    std::size_t (*read)(ReadFile& f);
+  };
+  const Way ways[] = {
+      {"get", [](ReadFile& f) { return f.get() < 0 ? std::size_t{0} : std::size_t{1}; }},
+      {"a small read through the buffer",
+       [](ReadFile& f) {
+         char buf[10];
+         return f.read(buf, sizeof buf);
+       }},
+      {"a large read past the buffer",
+       [](ReadFile& f) {
+         std::string buf(200000, '\0');
+         return f.read(buf.data(), buf.size());
+       }},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    ReadFile f;
+    ASSERT_TRUE(f.open("/proc/self/mem"));
+    EXPECT_TRUE(f.status());
+    EXPECT_EQ(w.read(f), 0u);
+    EXPECT_EQ(f.status().fault, FileFault::kReadError);
+    EXPECT_EQ(f.status().error, EIO);
+    ASSERT_TRUE(f.open(dir.file("plain")));
+    EXPECT_EQ(f.get(), 'x');
+    EXPECT_TRUE(f.status());
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "core/sys_retry.h"
@@ -15,19 +16,38 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 }
 
-bool ReadFile::open(const std::string& path) {
+FileStatus file_status_of(int error) {
+  switch (error) {
+    case 0: return {};
+    case ENOENT:
+    case ENOTDIR: return {FileFault::kMissing, error};
+    case EACCES:
+    case EPERM: return {FileFault::kNoPermission, error};
+    case ENXIO:  // a socket, or a device with nothing behind it
+    case ENODEV: return {FileFault::kNotRegular, error};
+    default: return {FileFault::kReadError, error};
+  }
+}
+
+FileStatus ReadFile::open(const std::string& path) {
   close();
   // Non-blocking, so that a FIFO of that name cannot wait for a writer;
   // only a regular file is taken, and then reads block as usual.
   const int fd =
       retry_eintr([&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
-  if (fd < 0) return false;
+  if (fd < 0) return status_ = file_status_of(errno);
   struct stat st {};
-  int flags = -1;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (flags = ::fcntl(fd, F_GETFL)) < 0 ||
-      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+  if (::fstat(fd, &st) != 0) {
+    status_ = file_status_of(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    status_ = {FileFault::kNotRegular, 0};
+  } else if (const int flags = ::fcntl(fd, F_GETFL);
+             flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    status_ = file_status_of(errno);
+  }
+  if (!status_) {
     ::close(fd);
-    return false;
+    return status_;
   }
   fd_ = fd;
   size_ = static_cast<std::uint64_t>(st.st_size);
@@ -35,12 +55,13 @@ bool ReadFile::open(const std::string& path) {
   buf_start_ = 0;
   len_ = pos_ = 0;
   fd_pos_ = 0;
-  return true;
+  return status_;
 }
 
 void ReadFile::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  status_ = {};
   size_ = 0;
   buf_start_ = 0;
   len_ = pos_ = 0;
@@ -49,7 +70,10 @@ void ReadFile::close() {
 
 bool ReadFile::seek_fd(std::uint64_t offset) {
   if (offset == fd_pos_) return true;
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    status_ = {FileFault::kReadError, errno};
+    return false;
+  }
   fd_pos_ = offset;
   return true;
 }
@@ -59,6 +83,7 @@ bool ReadFile::fill() {
   len_ = pos_ = 0;
   if (fd_ < 0 || !seek_fd(buf_start_)) return false;
   const ssize_t n = retry_eintr([&] { return ::read(fd_, buf_.data(), buf_.size()); });
+  if (n < 0) status_ = {FileFault::kReadError, errno};
   if (n <= 0) return false;
   len_ = static_cast<std::size_t>(n);
   fd_pos_ += len_;
@@ -75,6 +100,7 @@ std::size_t ReadFile::read(void* dst, std::size_t n) {
       len_ = pos_ = 0;
       if (!seek_fd(buf_start_)) break;
       const ssize_t k = retry_eintr([&] { return ::read(fd_, out + done, n - done); });
+      if (k < 0) status_ = {FileFault::kReadError, errno};
       if (k <= 0) break;
       done += static_cast<std::size_t>(k);
       buf_start_ += static_cast<std::uint64_t>(k);

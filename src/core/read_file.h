@@ -8,6 +8,27 @@
 
 namespace qth {
 
+// Why a file could not be opened or read.
+enum class FileFault {
+  kNone,
+  kMissing,       // no file of that name (a dangling link or a missing folder too)
+  kNotRegular,    // a folder, FIFO, device or socket
+  kNoPermission,  // the user may not read it
+  kReadError,     // the system refused otherwise (error tells why)
+};
+
+// The outcome at the file boundary: no fault, or the fault with the errno
+// behind it (0 for a file that opened but is not regular). True when there
+// is no fault.
+struct FileStatus {
+  FileFault fault = FileFault::kNone;
+  int error = 0;
+  explicit operator bool() const { return fault == FileFault::kNone; }
+};
+
+// The fault that an errno of open(), read() or lseek() stands for.
+FileStatus file_status_of(int error);
+
 // A file opened read-only as raw bytes and read forward through a buffer.
 // The position can be queried and set (a seek inside the buffer costs
 // nothing), and at_end() tells whether the position is the end of the file.
@@ -18,9 +39,14 @@ class ReadFile {
   ReadFile(const ReadFile&) = delete;
   ReadFile& operator=(const ReadFile&) = delete;
 
-  bool open(const std::string& path);
+  // Opens a regular file; anything else (a FIFO among them) is refused
+  // without waiting. The status tells why it failed.
+  FileStatus open(const std::string& path);
   bool is_open() const { return fd_ >= 0; }
   void close();
+  // The open's outcome, or kReadError once a read or seek of the open file
+  // has failed (the reads then end early, as at the end of the file).
+  FileStatus status() const { return status_; }
 
   // Reads up to n bytes; returns how many were read (fewer only at the end
   // of the file or on a read error).
@@ -37,6 +63,7 @@ class ReadFile {
   bool seek_fd(std::uint64_t offset);
 
   int fd_ = -1;
+  FileStatus status_;
   std::uint64_t size_ = 0;
   std::vector<unsigned char> buf_;
   std::uint64_t buf_start_ = 0;  // file offset of buf_[0]

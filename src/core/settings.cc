@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -161,27 +162,30 @@ class Fd {
 
 }  // namespace
 
-bool read_settings(const std::string& path, Settings& s, SaveOps& ops) {
-  if (path.empty()) return false;
+FileStatus read_settings(const std::string& path, Settings& s, SaveOps& ops) {
+  if (path.empty()) return file_status_of(ENOENT);
   // Non-blocking, so that a FIFO of that name cannot stall the start.
   const Fd fd(retry_eintr([&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
-  if (fd.get() < 0) return false;
+  if (fd.get() < 0) return file_status_of(errno);
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !user_may_write(ops, path, st))
-    return false;
+  if (::fstat(fd.get(), &st) != 0) return file_status_of(errno);
+  if (!S_ISREG(st.st_mode)) return {FileFault::kNotRegular, 0};
+  if (!user_may_write(ops, path, st)) return {FileFault::kNoPermission, EACCES};
 
   // Bytes beyond the end of a short file keep the values they had.
   SettingsImage img = settings_image(s);
+  FileStatus status;
   std::size_t got = 0;
   while (got < kSettingsValuesSize) {
     const ssize_t n =
         retry_eintr([&] { return ::read(fd.get(), &img[got], kSettingsValuesSize - got); });
+    if (n < 0) status = {FileFault::kReadError, errno};
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
   apply_values(s, img);
   replace_damaged(s);
-  return true;
+  return status;
 }
 
 bool save_settings(const std::string& path, const Settings& s, SaveOps& ops) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/atomic_file.h"
+#include "core/read_file.h"
 
 namespace qth {
 
@@ -50,9 +51,12 @@ SettingsImage settings_image(const Settings& s);
 // Reads the file into s: bytes beyond the end of a short file leave the
 // values they fall in as they were; a U, stelle or umk that no save can
 // hold (beyond the limits above, NaN) gets its start value; the locators
-// are taken as stored. False, with s unchanged, for a missing file, one
-// that is not a regular file, or one the user may not write.
-bool read_settings(const std::string& path, Settings& s, SaveOps& ops);
+// are taken as stored. A fault, with s unchanged, for a missing file, one
+// that is not a regular file, and one the user may not read or may not
+// write (kNoPermission: the file must take the save at the end). A read
+// error ends the values early, as the end of a short file would, and is
+// returned as kReadError with s holding what was read.
+FileStatus read_settings(const std::string& path, Settings& s, SaveOps& ops);
 // Replaces the file (or the file its links end in) by the image of s, in
 // the ten writes of its fields; false if any step failed.
 bool save_settings(const std::string& path, const Settings& s, SaveOps& ops);

@@ -26,7 +26,9 @@ std::string settings_path(const App& a) { return data_path(a, "qthcalc", "cfg");
 void cfg(App& a) {
   SaveOps real;
   Settings s = settings_of(a);
-  if (!read_settings(settings_path(a), s, a.save_ops ? *a.save_ops : real)) return;
+  const FileStatus read = read_settings(settings_path(a), s, a.save_ops ? *a.save_ops : real);
+  // After a read error the values read before it count, as from a short file.
+  if (!read && read.fault != FileFault::kReadError) return;
   std::memcpy(a.eloc, s.eloc, sizeof a.eloc);
   std::memcpy(a.floc, s.floc, sizeof a.floc);
   a.U = s.U;
