@@ -2,13 +2,21 @@
 // by file and line, the samples clean, an import the searches find, and the
 // old list kept when an import is refused or fails half-way.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "config_test_support.h"
+#include "fifo_guard.h"
 #include "search_fixture.h"
 
 namespace qth::testing {
@@ -101,6 +109,82 @@ TEST(ImportCommand, WritesListsTheSearchesFind) {
   cli({"--import", f.dir.file("liste.csv"), "--force"}, f.dir.path);
   EXPECT_EQ(read_bytes(f.dir.file("relais.dat")), list);
   EXPECT_EQ(read_bytes(f.dir.file("kanal.txt")), table);
+}
+
+// Each way a file cannot be read, named by each command that reads one,
+// with the status 1; a FIFO is never waited for.
+TEST(CommandLine, NamesWhyAFileCannotBeRead) {
+  std::vector<std::unique_ptr<FifoGuard>> fifos;
+  const std::string read_error = std::string("Lesefehler: ") + std::strerror(EIO);
+  // The messages, "@" standing for the file's path.
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> make;  // null: no file there
+    std::string checked;                                // by --check
+    std::string searched;  // by --find and --import, of the list and the CSV file
+    std::string as_table;  // by --import, of the old kanal.txt; empty: it imports
+    bool root_reads_it = false;
+  };
+  const Case cases[] = {
+      {"missing", nullptr, "@: nicht vorhanden", "Datei \"@\" nicht vorhanden", ""},
+      {"a directory", [](const std::string& path) { std::filesystem::create_directory(path); },
+       "@: ist keine reguläre Datei", "@: ist keine reguläre Datei",
+       "\"@\" ist keine gewöhnliche Datei"},
+      {"a FIFO",
+       [&](const std::string& path) {
+         fifos.push_back(std::make_unique<FifoGuard>(path));
+         ASSERT_TRUE(fifos.back()->made());
+       },
+       "@: ist keine reguläre Datei", "@: ist keine reguläre Datei",
+       "\"@\" ist keine gewöhnliche Datei"},
+      {"no read permission",
+       [](const std::string& path) {
+         write_bytes(path, kHeader);
+         ::chmod(path.c_str(), 0);
+       },
+       "@: keine Leseberechtigung", "@: keine Leseberechtigung", "@: keine Leseberechtigung", true},
+      // The commands run in this process, and the kernel refuses to read its
+      // memory at offset 0: a regular file that opens and cannot be read.
+      {"a read error",
+       [](const std::string& path) { std::filesystem::create_symlink("/proc/self/mem", path); },
+       "@: " + read_error, "@: " + read_error, "@: " + read_error},
+  };
+  auto message = [](std::string pattern, const std::string& path) {
+    pattern.replace(pattern.find('@'), 1, path);
+    return "qthcalc: " + pattern + "\n";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.root_reads_it && ::geteuid() == 0) continue;  // root reads any file
+    SearchFixture f;
+    const std::string list = f.dir.file("relais.dat"), csv = f.dir.file("liste.csv");
+    if (c.make) {
+      c.make(list);
+      c.make(csv);
+    }
+    const Outcome checked = cli({"--check", list}, f.dir.path);
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(checked.err, message(c.checked, list));
+    const Outcome found = cli({"--find", "Dresden"}, f.dir.path);
+    EXPECT_EQ(found.status, 1);
+    EXPECT_EQ(found.err, message(c.searched, list));
+    EXPECT_EQ(found.out, "");
+    const Outcome imported = cli({"--import", csv}, f.dir.path);
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_EQ(imported.err, message(c.searched, csv));
+
+    SearchFixture t;
+    t.write("liste.csv", kCsv);
+    const std::string table = t.dir.file("kanal.txt");
+    if (c.make) c.make(table);
+    const Outcome beside = cli({"--import", t.dir.file("liste.csv")}, t.dir.path);
+    EXPECT_EQ(beside.status, 1);  // one CSV row has no position
+    if (c.as_table.empty())
+      EXPECT_NE(beside.out.find("kanal.txt: 2 Kanäle ergänzt"), std::string::npos) << beside.out;
+    else
+      EXPECT_EQ(beside.err, message(c.as_table, table));
+  }
+  for (const auto& fifo : fifos) EXPECT_FALSE(fifo->had_to_release()) << "a command waited";
 }
 
 // A save step that fails on a chosen call of one kind.

@@ -6,6 +6,7 @@
 #include "cli/command_line.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "core/read_file.h"
 #include "core/settings.h"
 
 namespace qth::cli {
@@ -25,6 +26,11 @@ struct Context {
   // Writes text (UTF-8) in the output's character set.
   void print(const std::string& utf8) const;
 };
+
+// Why a file cannot be read, in German, as it follows "FILE: " in a
+// message: "nicht vorhanden", "ist keine reguläre Datei",
+// "keine Leseberechtigung" or "Lesefehler: " and the system's reason.
+std::string fault_text(const FileStatus& status);
 
 // The settings as the full screen starts with them: the start values, then
 // qthcalc.cfg of the program directory where it can be read. Never written.

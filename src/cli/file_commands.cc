@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,19 +22,26 @@ namespace qth::cli {
 
 namespace {
 
-// The whole file, or nullopt when it is missing or no regular file (a
-// FIFO counts as missing, as for the program).
-std::optional<std::string> read_whole(const std::string& path) {
+struct WholeFile {
+  FileStatus status;
+  std::string bytes;  // empty unless the status holds no fault
+};
+
+// The whole file, or why it cannot be read (a FIFO is no regular file, as
+// for the program, and is never waited for).
+WholeFile read_whole(const std::string& path) {
   ReadFile f;
-  if (path.empty() || !f.open(path)) return std::nullopt;
-  std::string bytes;
+  WholeFile whole{f.open(path), {}};
+  if (!whole.status) return whole;
   char buf[1 << 16];
   for (;;) {
     const std::size_t n = f.read(buf, sizeof buf);
-    bytes.append(buf, n);
+    whole.bytes.append(buf, n);
     if (n < sizeof buf) break;
   }
-  return bytes;
+  whole.status = f.status();
+  if (!whole.status) whole.bytes.clear();
+  return whole;
 }
 
 bool exists(const std::string& path) {
@@ -66,6 +74,17 @@ bool write_file(const std::string& path, const std::string& bytes, SaveOps& ops)
 
 }  // namespace
 
+std::string fault_text(const FileStatus& status) {
+  switch (status.fault) {
+    case FileFault::kNone: break;
+    case FileFault::kMissing: return "nicht vorhanden";
+    case FileFault::kNotRegular: return "ist keine reguläre Datei";
+    case FileFault::kNoPermission: return "keine Leseberechtigung";
+    case FileFault::kReadError: return "Lesefehler: " + std::string(std::strerror(status.error));
+  }
+  return {};
+}
+
 int check(Context& ctx) {
   const Options& o = ctx.options;
   std::vector<std::string> files = o.operands;
@@ -75,27 +94,28 @@ int check(Context& ctx) {
   SaveOps real;
   SaveOps& ops = ctx.save_ops != nullptr ? *ctx.save_ops : real;
   for (const std::string& file : files) {
-    const std::optional<std::string> bytes = read_whole(file);
-    if (!bytes) {
-      ctx.complain(escape_controls(file) + ": nicht vorhanden");
+    const WholeFile whole = read_whole(file);
+    if (!whole.status) {
+      ctx.complain(escape_controls(file) + ": " + fault_text(whole.status));
       all_fine = false;
       continue;
     }
+    const std::string& bytes = whole.bytes;
     const bool table = base_name(file) == "kanal.txt";
     importer::CheckResult result;
     if (table) {
-      result = importer::check_channel_table(*bytes);
+      result = importer::check_channel_table(bytes);
     } else {
-      const std::optional<std::string> kanal = read_whole(beside(file, "kanal.txt"));
+      const WholeFile kanal = read_whole(beside(file, "kanal.txt"));
       result = importer::check_station_list(
-          *bytes, kanal ? std::optional<std::string_view>(*kanal) : std::nullopt);
+          bytes, kanal.status ? std::optional<std::string_view>(kanal.bytes) : std::nullopt);
     }
     for (const importer::Message& m : result.faults) ctx.print(located(file, m) + "\n");
     if (result.ok()) continue;
     all_fine = false;
     if (!o.fix) continue;
     const importer::FixResult fixed =
-        table ? importer::fix_channel_table(*bytes) : importer::fix_station_list(*bytes);
+        table ? importer::fix_channel_table(bytes) : importer::fix_station_list(bytes);
     if (fixed.changes.empty()) {
       ctx.print(escape_controls(file) + ": nichts, was sich berichtigen ließe\n");
       continue;
@@ -127,9 +147,13 @@ int import(Context& ctx) {
     }
     options.columns = std::move(m.mappings);
   }
-  const std::optional<std::string> csv = read_whole(o.import_csv);
-  if (!csv) {
+  const WholeFile csv = read_whole(o.import_csv);
+  if (csv.status.fault == FileFault::kMissing) {
     ctx.complain("Datei \"" + escape_controls(o.import_csv) + "\" nicht vorhanden");
+    return 1;
+  }
+  if (!csv.status) {
+    ctx.complain(escape_controls(o.import_csv) + ": " + fault_text(csv.status));
     return 1;
   }
   if (ctx.program_dir.empty()) {
@@ -143,12 +167,17 @@ int import(Context& ctx) {
                  "\" gibt es schon; mit --force wird sie ersetzt");
     return 1;
   }
-  const std::optional<std::string> old_table = read_whole(table_path);
-  if (!old_table && exists(table_path)) {
-    ctx.complain("\"" + escape_controls(table_path) + "\" ist keine gewöhnliche Datei");
+  const WholeFile old_table = read_whole(table_path);
+  if (!old_table.status && exists(table_path)) {
+    const FileFault f = old_table.status.fault;
+    // A dangling link counts as no ordinary file.
+    if (f == FileFault::kMissing || f == FileFault::kNotRegular)
+      ctx.complain("\"" + escape_controls(table_path) + "\" ist keine gewöhnliche Datei");
+    else
+      ctx.complain(escape_controls(table_path) + ": " + fault_text(old_table.status));
     return 1;
   }
-  const importer::ImportResult r = importer::import_csv(*csv, options, old_table.value_or(""));
+  const importer::ImportResult r = importer::import_csv(csv.bytes, options, old_table.bytes);
   for (const importer::Message& m : r.messages) ctx.complain(located(o.import_csv, m));
   if (r.counts.records == 0) {
     ctx.complain(escape_controls(o.import_csv) +
@@ -160,7 +189,7 @@ int import(Context& ctx) {
   // The channel table first: the new list never names a channel that is
   // not there yet. Each file is replaced in one step, so an interrupted
   // import leaves each old file as it was.
-  const bool table_changed = !old_table || *old_table != r.channel_table;
+  const bool table_changed = !old_table.status || old_table.bytes != r.channel_table;
   if (table_changed && !write_file(table_path, r.channel_table, ops)) {
     ctx.complain("\"" + escape_controls(table_path) +
                  "\" läßt sich nicht schreiben; nichts geändert");

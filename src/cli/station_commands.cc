@@ -108,13 +108,17 @@ class StationFinder {
     const Options& o = ctx_.options;
     const char* name = o.digi ? "digi" : "relais";
     path_ = ctx_.path(name, "dat");
-    if (!file_.open(path_)) {
-      ctx_.complain("Datei \"" +
-                    escape_controls(path_.empty() ? std::string(name) + ".dat" : path_) +
-                    "\" nicht vorhanden");
+    if (const FileStatus opened = file_.open(path_); !opened) {
+      if (opened.fault == FileFault::kMissing)
+        ctx_.complain("Datei \"" +
+                      escape_controls(path_.empty() ? std::string(name) + ".dat" : path_) +
+                      "\" nicht vorhanden");
+      else
+        ctx_.complain(escape_controls(path_) + ": " + fault_text(opened));
       return false;
     }
     const std::optional<std::uint64_t> start = search::records_start(file_);
+    if (read_failed()) return false;
     if (!start) {
       ctx_.complain(escape_controls(path_) +
                     ": Fehler der Auslese-Datei: Es sind keine Daten gespeichert (kein \"TX:\")");
@@ -135,6 +139,8 @@ class StationFinder {
       const search::ScanStep step = o.command == Command::kNear
                                         ? search::radius_step(file_, at, *test)
                                         : search::text_step(file_, at, needle);
+      // A read error ends a step as the end of the file would.
+      if (step.outcome != search::ScanStep::Outcome::kHit && read_failed()) return false;
       if (step.outcome == search::ScanStep::Outcome::kEnd) return true;
       if (step.outcome == search::ScanStep::Outcome::kLineEndFault) {
         ctx_.complain(escape_controls(path_) + ":" + std::to_string(line_of(path_, step.offset)) +
@@ -150,6 +156,13 @@ class StationFinder {
   }
 
  private:
+  // True, after the message, when a read of the list has failed.
+  bool read_failed() {
+    if (file_.status()) return false;
+    ctx_.complain(escape_controls(path_) + ": " + fault_text(file_.status()));
+    return true;
+  }
+
   Station station(const search::Record& r) {
     Station s;
     s.record = r;
