@@ -1,6 +1,10 @@
 // The cursor model, the navigation keys and what ein() accepts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "test_support.h"
@@ -9,66 +13,120 @@
 namespace qth::testing {
 namespace {
 
-struct CstelCase {
-  int cspa, czei, landed, dir, expected;
+// An entry field as the screen draws it, reached from start-up with the
+// Ctrl-arrows: row `row` from column `first`. In `shape` each '#' is a
+// character the cursor stops on; every other glyph is a separator as drawn,
+// which Right, Left and typing step over.
+struct Field {
+  const char* name;
+  std::vector<std::uint8_t> keys;
+  int row, first;
+  const char* shape;
 };
 
-TEST(Cstel, CorrectionTables) {
-  const CstelCase cases[] = {
-      // After a move to the right.
-      {1, 1, 28, 1, 27},
-      {1, 4, 28, 1, 27},
-      {2, 1, 46, 1, 47},
-      {2, 1, 52, 1, 54},
-      {2, 3, 55, 1, 54},
-      {2, 1, 49, 1, 49},
-      {2, 2, 46, 1, 47},
-      {2, 2, 49, 1, 50},
-      {2, 4, 52, 1, 54},
-      {2, 4, 55, 1, 54},
-      {3, 1, 60, 1, 61},
-      {3, 3, 66, 1, 68},
-      {3, 1, 69, 1, 68},
-      {3, 1, 63, 1, 63},
-      {3, 2, 60, 1, 61},
-      {3, 4, 63, 1, 64},
-      {3, 2, 66, 1, 68},
-      {3, 4, 69, 1, 68},
-      // After a move to the left.
-      {1, 2, 21, 2, 22},
-      {2, 1, 42, 2, 43},
-      {2, 3, 46, 2, 45},
-      {2, 1, 53, 2, 51},
-      {2, 1, 49, 2, 49},
-      {2, 2, 42, 2, 43},
-      {2, 4, 46, 2, 45},
-      {2, 2, 49, 2, 48},
-      {2, 4, 53, 2, 51},
-      {3, 1, 57, 2, 58},
-      {3, 3, 60, 2, 59},
-      {3, 1, 67, 2, 65},
-      {3, 3, 63, 2, 63},
-      {3, 2, 57, 2, 58},
-      {3, 4, 60, 2, 59},
-      {3, 2, 63, 2, 62},
-      {3, 4, 67, 2, 65},
-      // Valid columns stay.
-      {1, 3, 25, 1, 25},
-      {2, 2, 54, 1, 54},
-      {3, 4, 68, 2, 68},
-      {2, 1, 47, 2, 47},
-  };
-  for (const auto& c : cases) {
+constexpr const char* kDecimalLongitude = "###.#####° #";
+constexpr const char* kDmsLongitude = "###°##'##''#";
+constexpr const char* kDecimalLatitude = "##.#####° #";
+constexpr const char* kDmsLatitude = "##°##'##''#";
+
+const Field kFields[] = {
+    {"own locator", {kCtrlUp}, 11, 22, "######"},
+    {"foreign locator", {}, 14, 22, "######"},
+    {"own decimal longitude", {kCtrlUp, kCtrlUp, kCtrlRight}, 11, 43, kDecimalLongitude},
+    {"own dms longitude", {kCtrlUp, kCtrlRight}, 12, 43, kDmsLongitude},
+    {"foreign decimal longitude", {kCtrlRight}, 14, 43, kDecimalLongitude},
+    {"foreign dms longitude", {kCtrlDown, kCtrlRight}, 15, 43, kDmsLongitude},
+    {"own decimal latitude", {kCtrlUp, kCtrlUp, kCtrlRight, kCtrlRight}, 11, 58, kDecimalLatitude},
+    {"own dms latitude", {kCtrlUp, kCtrlRight, kCtrlRight}, 12, 58, kDmsLatitude},
+    {"foreign decimal latitude", {kCtrlRight, kCtrlRight}, 14, 58, kDecimalLatitude},
+    {"foreign dms latitude", {kCtrlDown, kCtrlRight, kCtrlRight}, 15, 58, kDmsLatitude},
+};
+
+// The glyphs of a UTF-8 text, one string each.
+std::vector<std::string> glyphs(std::string_view utf8) {
+  std::vector<std::string> out;
+  for (char c : utf8) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) out.emplace_back();
+    out.back().push_back(c);
+  }
+  return out;
+}
+
+// The columns the cursor stops on, left to right.
+std::vector<int> stops(const Field& f) {
+  std::vector<int> out;
+  const std::vector<std::string> g = glyphs(f.shape);
+  for (std::size_t k = 0; k < g.size(); ++k)
+    if (g[k] == "#") out.push_back(f.first + static_cast<int>(k));
+  return out;
+}
+
+using Spot = std::pair<int, int>;  // column, row
+
+// Start-up, then the field's Ctrl-arrows through the main loop; checks that
+// the cursor is on the field's first character and the separators are
+// drawn where the shape has them.
+void reach(Program& p, const Field& f) {
+  p.start();
+  for (std::uint8_t k : f.keys) p.con.ext(k);
+  p.run_keys();
+  ASSERT_EQ(Spot(p.cursor_x(), p.cursor_y()), Spot(f.first, f.row));
+  const std::vector<std::string> g = glyphs(f.shape);
+  for (std::size_t k = 0; k < g.size(); ++k) {
+    if (g[k] == "#") continue;
+    EXPECT_EQ(p.row(f.row, f.first + static_cast<int>(k), 1), g[k]) << "column " << f.first + k;
+  }
+}
+
+// After each key: where the cursor is, and that it writes in white.
+void expect_at(Program& p, int column, int row, const char* what) {
+  EXPECT_EQ(Spot(p.cursor_x(), p.cursor_y()), Spot(column, row)) << what;
+  EXPECT_EQ(p.con.screen().colour(), kWhite) << what;
+}
+
+TEST(Cursor, RightAndLeftStopOnEveryCharacterAndStayAtTheFieldEnds) {
+  for (const Field& f : kFields) {
+    SCOPED_TRACE(f.name);
     Program p;
-    p.app.cspa = c.cspa;
-    p.app.czei = c.czei;
-    p.app.cy = 11;
-    p.app.cx = c.landed;
-    cstel(p.app, c.dir);
-    EXPECT_EQ(p.app.cx, c.expected)
-        << "cspa " << c.cspa << " czei " << c.czei << " landed " << c.landed << " dir " << c.dir;
-    EXPECT_EQ(p.cursor_x(), c.expected);
-    EXPECT_EQ(p.con.screen().colour(), kWhite);
+    reach(p, f);
+    const std::vector<int> at = stops(f);
+    const std::string before = p.row(11) + p.row(12) + p.row(14) + p.row(15) + p.row(22);
+    for (std::size_t i = 1; i < at.size(); ++i) {
+      p.con.ext(kRight);
+      p.run_keys();
+      expect_at(p, at[i], f.row, "Right");
+    }
+    p.con.ext(kRight);
+    p.run_keys();
+    expect_at(p, at.back(), f.row, "Right on the last character");
+    for (std::size_t i = at.size() - 1; i-- > 0;) {
+      p.con.ext(kLeft);
+      p.run_keys();
+      expect_at(p, at[i], f.row, "Left");
+    }
+    p.con.ext(kLeft);
+    p.run_keys();
+    expect_at(p, at.front(), f.row, "Left on the first character");
+    EXPECT_EQ(p.row(11) + p.row(12) + p.row(14) + p.row(15) + p.row(22), before);
+    EXPECT_EQ(p.con.bells(), 0);
+  }
+}
+
+TEST(Cursor, TypingStepsToTheNextCharacterAndStaysOnTheLast) {
+  for (const Field& f : kFields) {
+    SCOPED_TRACE(f.name);
+    Program p;
+    reach(p, f);
+    const std::vector<int> at = stops(f);
+    // Typing what is shown is always taken, and leaves the field as it was.
+    for (std::size_t i = 0; i < at.size(); ++i) {
+      const std::string shown = p.row(f.row, at[i], 1);
+      ASSERT_EQ(shown.size(), 1u);
+      p.con.key(static_cast<std::uint8_t>(shown[0]));
+      p.run_keys();
+      expect_at(p, at[std::min(i + 1, at.size() - 1)], f.row, shown.c_str());
+    }
+    EXPECT_EQ(p.con.bells(), 0);
   }
 }
 
