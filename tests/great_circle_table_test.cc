@@ -1,0 +1,122 @@
+// The great-circle figures against reference values worked out apart from
+// the program, each with the tolerance it is held to.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/great_circle.h"
+#include "core/locator.h"
+#include "core/wgs84.h"
+
+namespace qth::testing {
+namespace {
+
+// The difference of two compass headings, the short way round.
+double heading_error(double got, double want) {
+  return std::fabs(std::remainder(got - want, 360.0));
+}
+
+struct SpherePair {
+  const char* name;
+  long double own_lon, own_lat, foreign_lon, foreign_lat;  // degrees, east and north positive
+  float U;                                                 // circumference, km
+  double km, km_tolerance;
+  double own_heading, foreign_heading, heading_tolerance;  // degrees
+};
+
+// The reference figures are the exact ones on the program's sphere, from
+// tests/great_circle_reference.py (40 digits, the exact pi, the formulas
+// written there). The program's figures are single-precision results, with
+// pi rounded to single precision (2.8e-8 of itself too large); they are
+// held to:
+// - the distance: a few units in the last place of a float (3e-5 km at
+//   300 km, 1e-3 km at 10000 km), unless the row says more;
+// - the headings: 1e-4 degree, unless the row says more.
+const SpherePair kSpherePairs[] = {
+    {"JO61QM to JN59NM, the start-up pair", 13.375L, 51.520833333333333L, 11.125L,
+     49.520833333333333L, 40029, 273.386248302926, 5e-5, 216.448467000886, 34.7114366752973, 1e-4},
+    {"JO61QM to FN31PR, across the Atlantic", 13.375L, 51.520833333333333L, -72.708333333333333L,
+     41.729166666666667L, 40029, 6275.8731727201, 1e-3, 296.686721679129, 48.1538276193906, 1e-4},
+    {"the same on a larger circumference", 13.375L, 51.520833333333333L, -72.708333333333333L,
+     41.729166666666667L, 40070, 6282.30128234266, 1e-3, 296.686721679129, 48.1538276193906, 1e-4},
+    {"JO61QM to JO61RM, the next sub-square east", 13.375L, 51.520833333333333L,
+     13.458333333333333L, 51.520833333333333L, 40029, 5.76556587290471, 1e-6, 89.9673818953645,
+     270.032618104635, 1e-4},
+    // The longitudes are 359 degrees apart the long way round; the rounded
+    // pi moves that by 1e-5 degree, 1.1 m at this latitude.
+    {"across the 180 degree meridian", 179.5L, 10, -179.5L, 10, 40029, 109.502373493415, 1.5e-3,
+     89.9131737735526, 270.086826226447, 1e-4},
+    // The rounded pi moves each station 0.28 m nearer the pole.
+    {"JR99XX to AR09AX, round the north pole", 19.958333333333333L, 89.979166666666667L,
+     -179.958333333333333L, 89.979166666666667L, 40029, 4.56318448818413, 1e-3, 9.95833397846329,
+     350.041666021537, 1e-4},
+    // 16 km from the antipode the headings turn fast with the position.
+    {"nearly antipodal", 13.375L, 51.520833333333333L, -166.5L, -51.4L, 40029, 19998.5153443084,
+     3e-3, 327.147706439262, 32.7545212538301, 1e-3},
+    // Due north or south the arccos argument is kept off +-1: the headings
+    // stop 0.0026 degree short.
+    {"along one meridian", 13.375L, 51.520833333333333L, 13.375L, 40, 40029, 1281.02065972222, 1e-3,
+     180, 0, 3e-3},
+    {"along the equator", 10, 0, 40, 0, 40029, 3335.75, 5e-4, 90, 270, 1e-4},
+    {"southern hemisphere, across the date line", -58.38L, -34.6L, 151.21L, -33.87L, 40029,
+     11801.0064593795, 2e-3, 205.264773305442, 154.96843820524, 1e-4},
+    {"south-east to north-west across the equator", 18.42L, -33.92L, -74.0L, 40.71L, 40029,
+     12563.2482777728, 2e-3, 304.646851713682, 115.763964184779, 1e-4},
+};
+
+TEST(GreatCircleTable, DistanceAndHeadingsOnTheProgramsSphere) {
+  for (const SpherePair& c : kSpherePairs) {
+    SCOPED_TRACE(c.name);
+    const GreatCircle g =
+        great_circle(c.own_lon, c.own_lat, c.foreign_lon, c.foreign_lat, kPi, c.U);
+    EXPECT_NEAR(g.Ent, c.km, c.km_tolerance);
+    const BeamHeadings h =
+        beam_headings(g.E, c.own_lon, c.own_lat, c.foreign_lon, c.foreign_lat, kPi);
+    EXPECT_LE(heading_error(h.own, c.own_heading), c.heading_tolerance) << h.own;
+    EXPECT_LE(heading_error(h.foreign, c.foreign_heading), c.heading_tolerance) << h.foreign;
+    EXPECT_GE(h.own, 0);
+    EXPECT_LT(h.own, 360);
+    EXPECT_GE(h.foreign, 0);
+    EXPECT_LT(h.foreign, 360);
+  }
+}
+
+// Rows of GeographicLib's geodesic test set (GeodTest.dat, worked out in
+// high precision by C. Karney), as published: lat1, lon1, azi1, lat2, lon2,
+// azi2 (the direction of travel on arrival), s12 in metres.
+struct GeodTestRow {
+  double lat1, lon1, azi1, lat2, lon2, azi2, s12;
+};
+
+const GeodTestRow kGeodTest[] = {
+    {35.60777, -139.44815, 111.098748429560326, -11.17491, -69.95921, 129.289270889708762,
+     8935244.5604818305},
+    {-21.97856, 142.59065, -32.44456876433189, 41.84138, 98.56635, -41.84359951440466,
+     8394328.894657671},
+    {-17.42761, 173.34268, -159.033557661192928, -15.84784, 5.93557, -20.787484651536988,
+     16076603.1631180673},
+    {-50.56724, -16.30485, -105.439679907590164, -33.56571, -94.97412, -47.348547835650331,
+     6455670.5118668696},
+    {-87.85331, 85.66836, -65.120313040242748, 66.48646, 16.09921, -4.888658719272296,
+     17286615.3147144645},
+};
+
+TEST(GreatCircleTable, Wgs84AgainstGeographicLibsTestSet) {
+  for (const GeodTestRow& r : kGeodTest) {
+    SCOPED_TRACE(::testing::Message()
+                 << r.lat1 << " " << r.lon1 << " to " << r.lat2 << " " << r.lon2);
+    const Geodesic g = wgs84_geodesic({r.lon1, r.lat1}, {r.lon2, r.lat2});
+    EXPECT_NEAR(g.distance_km, r.s12 / 1000, 1e-6);  // 1 mm
+    // The own heading is the start azimuth on the compass; the foreign
+    // station looks back, opposite to the direction of arrival.
+    EXPECT_LE(heading_error(g.heading_own_deg, r.azi1), 1e-6) << g.heading_own_deg;
+    EXPECT_LE(heading_error(g.heading_foreign_deg, r.azi2 + 180), 1e-6) << g.heading_foreign_deg;
+    EXPECT_GE(g.heading_own_deg, 0);
+    EXPECT_LT(g.heading_own_deg, 360);
+    EXPECT_GE(g.heading_foreign_deg, 0);
+    EXPECT_LT(g.heading_foreign_deg, 360);
+  }
+}
+
+}  // namespace
+}  // namespace qth::testing
