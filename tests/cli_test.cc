@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "core/great_circle.h"
 #include "core/position.h"
 #include "search_fixture.h"
 #include "tui/codes.h"
@@ -151,12 +150,14 @@ TEST(Positions, LocatorsOfEveryLengthAndDecimalDegrees) {
 }
 
 TEST(CommandLine, FinerLocatorsUseTheSameFormulaOnTheirCentre) {
-  const auto a = parse_position("JO61QM52KX"), b = parse_position("JN59NM11AA");
-  const GreatCircle g =
-      great_circle(a->degrees.lon, a->degrees.lat, b->degrees.lon, b->degrees.lat, kPi, 40029.0f);
-  const Outcome r = cli({"-d", "3", "JO61QM52KX", "JN59NM11AA"});
-  EXPECT_EQ(lines(r.out)[0], "          ENTFERNUNG: " + cp437_to_utf8(km_figure(g.Ent, 3)) +
-                                 " oder" + cp437_to_utf8(sea_miles_figure(g.Ent, 3)));
+  // The centres 13.3786458 O 51.5124132 N and 11.0918403 O 49.5042535 N;
+  // the figures worked out apart from the program with
+  // tests/great_circle_reference.py: 275.666602 km (148.599322 nautical
+  // miles of 1.8551 km), headings 216.800027 and 35.034895 degrees.
+  EXPECT_EQ(cli({"-d", "3", "JO61QM52KX", "JN59NM11AA"}).out,
+            "          ENTFERNUNG:    275.667 Km oder    148.599 nautische Seemeilen\n"
+            "eigene BEAM-RICHTUNG:    216.800 °\n"
+            "fremde BEAM-RICHTUNG:     35.035 °\n");
 }
 
 // The stations the full screen's search shows one by one (F4 or F1, then
