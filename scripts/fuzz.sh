@@ -13,9 +13,9 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebI
 cmake --build "$build" -j"$(nproc)"
 
 status=0
-for src in "$root"/src/*/*_fuzz.cc; do
+for src in "$root"/fuzz/*/*_fuzz.cc; do
   name=$(basename "$src" .cc)
-  seeds=$(dirname "$src")/fuzz_corpus/$name
+  seeds=$(dirname "$src")/corpus/$name
   work=$(mktemp -d)
   [[ -d $seeds ]] && cp -r "$seeds"/. "$work"/
   echo "== $name: ${seconds}s"
