@@ -17,7 +17,7 @@
 #include <random>
 #include <string>
 
-#include "console/test_console.h"
+#include "testing/test_console.h"
 #include "tui/codes.h"
 #include "tui/radius_search.h"
 #include "tui/state.h"

@@ -5,9 +5,12 @@
 #   core      <- console <- terminal
 #   core      <- console <- tui
 #   core      <- import  <- cli
+# src/testing holds what only the tests, the fuzz targets and the benchmarks
+# use: no layer includes it. A fuzz target (fuzz/<layer>/) uses its layer,
+# the layers below it and src/testing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root/src"
+cd "$root"
 
 declare -A allowed=(
   [core]="core"
@@ -16,19 +19,27 @@ declare -A allowed=(
   [tui]="core console tui"
   [import]="core import"
   [cli]="core import cli"
+  [testing]="core console tui testing"
 )
 status=0
-for layer in "${!allowed[@]}"; do
-  [[ -d $layer ]] || continue
+# check FOLDER LAYER ALLOWED...: the includes of the files under FOLDER.
+check() {
+  local folder=$1 layer=$2
+  shift 2
+  [[ -d $folder ]] || return 0
   while IFS=: read -r file line include; do
     target=${include%%/*}
-    if [[ " ${allowed[$layer]} " != *" $target "* ]]; then
-      echo "src/$file:$line: $layer must not include \"$include\"" >&2
+    if [[ " $* " != *" $target "* ]]; then
+      echo "$file:$line: $layer must not include \"$include\"" >&2
       status=1
     fi
-  done < <(grep -rnoE '^#include "[a-z_]+/[^"]+"' "$layer" | sed -E 's/#include "([^"]+)"/\1/')
+  done < <(grep -rnoE '^#include "[a-z_]+/[^"]+"' "$folder" | sed -E 's/#include "([^"]+)"/\1/')
+}
+for layer in "${!allowed[@]}"; do
+  check "src/$layer" "$layer" ${allowed[$layer]}
+  check "fuzz/$layer" "a $layer fuzz target" ${allowed[$layer]} testing
 done
-if curses=$(grep -rlE '^#include <(n?curses|term)\.h>' . | grep -v '^./terminal/'); then
+if curses=$(grep -rlE '^#include <(n?curses|term)\.h>' src fuzz | grep -v '^src/terminal/'); then
   echo "curses included outside src/terminal: $curses" >&2
   status=1
 fi

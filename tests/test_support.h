@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/test_console.h"
 #include "core/cp437.h"
+#include "testing/test_console.h"
 #include "tui/dispatch.h"
 #include "tui/main_loop.h"
 #include "tui/state.h"

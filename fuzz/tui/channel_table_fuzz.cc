@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/test_console.h"
 #include "core/cp437.h"
 #include "core/fuzz_support.h"
+#include "testing/test_console.h"
 #include "tui/channel_box.h"
 #include "tui/codes.h"
 

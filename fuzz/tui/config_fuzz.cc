@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "console/test_console.h"
 #include "core/fuzz_support.h"
+#include "testing/test_console.h"
 #include "tui/config.h"
 #include "tui/dispatch.h"
 #include "tui/main_loop.h"

@@ -27,8 +27,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/test_console.h"
 #include "core/fuzz_support.h"
+#include "testing/test_console.h"
 #include "tui/config.h"
 #include "tui/dispatch.h"
 #include "tui/distance.h"

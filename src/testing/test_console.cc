@@ -1,4 +1,4 @@
-#include "console/test_console.h"
+#include "testing/test_console.h"
 
 #include <numeric>
 
