@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/key_decoder.h"
-#include "console/key_fuzz_support.h"
+#include "testing/key_fuzz_support.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/key_fuzz_support.h"
 #include "console/key_input.h"
+#include "testing/key_fuzz_support.h"
 
 namespace {
 

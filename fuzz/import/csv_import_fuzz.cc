@@ -9,8 +9,6 @@
 // CSV, then the existing channel table. The CSV bytes are also checked and
 // repaired as a station list, the table bytes as a channel table.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
@@ -18,16 +16,12 @@
 #include "core/locator.h"
 #include "import/import.h"
 #include "import/layout.h"
+#include "testing/fuzz_support.h"
 
 namespace {
 
 using namespace qth::importer;
-
-void require(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using qth::fuzz::require;
 
 bool control(unsigned char b) { return b < 0x20 || b == 0x7F; }
 

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "core/cp437.h"
-#include "core/fuzz_support.h"
+#include "testing/fuzz_support.h"
 #include "testing/test_console.h"
 #include "tui/channel_box.h"
 #include "tui/codes.h"

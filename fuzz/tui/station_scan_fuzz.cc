@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/fuzz_support.h"
+#include "testing/fuzz_support.h"
 #include "testing/test_console.h"
 #include "tui/config.h"
 #include "tui/dispatch.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "console/key_decoder.h"
-#include "core/fuzz_support.h"
+#include "testing/fuzz_support.h"
 
 namespace qth::fuzz {
 
