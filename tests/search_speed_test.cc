@@ -17,6 +17,7 @@
 #include "core/locator.h"
 #include "core/record_match.h"
 #include "test_support.h"
+#include "testing/record_reader.h"
 #include "tui/codes.h"
 #include "tui/distance.h"
 #include "tui/locators.h"
@@ -265,8 +266,8 @@ std::uint8_t radius_step_by_record(App& a) {
   for (;;) {
     f.seek(pos);
     char rec[station_record::kSize];
-    const auto got = f.at_end() ? search::RecordRead::kEnd : search::read_record(f, rec, pos);
-    if (got == search::RecordRead::kEnd) {
+    const auto got = f.at_end() ? RecordRead::kEnd : read_record(f, rec, pos);
+    if (got == RecordRead::kEnd) {
       std::memset(a.ort, 0, sizeof a.ort);
       a.rr = 0;
       return 2;
@@ -274,7 +275,7 @@ std::uint8_t radius_step_by_record(App& a) {
     std::memcpy(a.floc, rec, 6);
     std::memcpy(a.ort, rec + 6, 67);
     a.ort[67] = 0;
-    if (got == search::RecordRead::kBadLineEnd) return 1;
+    if (got == RecordRead::kBadLineEnd) return 1;
     a.rr = static_cast<long double>(pos);
     if (!valid_locator({rec, 6})) continue;
     a.eanz = 0;
@@ -296,13 +297,13 @@ std::uint8_t text_step_by_record(App& a) {
     f.seek(pos);
     char rec[station_record::kSize];
     std::uint64_t next = 0;
-    const auto got = f.at_end() ? search::RecordRead::kEnd : search::read_record(f, rec, next);
-    if (got == search::RecordRead::kEnd) {
+    const auto got = f.at_end() ? RecordRead::kEnd : read_record(f, rec, next);
+    if (got == RecordRead::kEnd) {
       std::memset(a.ort, 0, sizeof a.ort);
       a.rr = 0;
       return 2;
     }
-    if (got == search::RecordRead::kBadLineEnd) return 1;
+    if (got == RecordRead::kBadLineEnd) return 1;
     std::memcpy(a.sort, rec, station_record::kSize);
     a.sort[station_record::kSize] = 0;
     if (such(a)) {

@@ -60,11 +60,4 @@ class ByteSource {
 // nullopt when it has none.
 std::optional<std::size_t> header_end(std::string_view bytes);
 
-enum class RecordRead { kRecord, kEnd, kBadLineEnd };
-
-// Reads the record at the current position into rec and sets next_line to
-// the offset where the following line starts. A record of 73 characters
-// that ends the file counts as complete; a shorter remainder is the end.
-RecordRead read_record(ReadFile& f, char (&rec)[station_record::kSize], std::uint64_t& next_line);
-
 }  // namespace qth::search
