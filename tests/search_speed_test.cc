@@ -18,6 +18,7 @@
 #include "core/record_match.h"
 #include "test_support.h"
 #include "testing/record_reader.h"
+#include "testing/text_match.h"
 #include "tui/codes.h"
 #include "tui/distance.h"
 #include "tui/locators.h"

@@ -72,17 +72,9 @@ std::uint8_t step(App& a) {
 
 }  // namespace
 
-std::uint8_t such(App& a) {
-  search::lower_case(a.sort, a.sort, station_record::kSize);
-  const std::size_t n = strnlen(a.sucht, sizeof a.sucht - 1);
-  search::lower_case(a.sucht, a.sucht, n);
-  const std::string_view text(a.sucht, n);
-  return std::string_view(a.sort, station_record::kSize).find(text) != std::string_view::npos;
-}
-
-// One step of the core's text scan, with what such() would leave record
-// by record: sort holds the last record tested, folded, and sucht is
-// folded once a record has been tested.
+// One step of the core's text scan. It leaves sort and sucht as a test of
+// one record after the other would: sort holds the last record tested,
+// folded, and sucht is folded once a record has been tested.
 std::uint8_t ausl(App& a) {
   ReadFile& f = a.station;
   const auto check_stop = [&] { a.con.check_stop(); };

@@ -16,6 +16,5 @@ std::uint8_t text_search_next(App& a);
 // F3 during a text search. Result 2.
 std::uint8_t text_search_end(App& a);
 std::uint8_t ausl(App& a);  // one text-search step: 0 hit, 1 faulty, 2 end
-std::uint8_t such(App& a);  // 1 if sucht occurs in sort
 
 }  // namespace qth::tui
