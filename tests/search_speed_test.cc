@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/distance_table.h"
+#include "core/great_circle.h"
 #include "core/locator.h"
 #include "core/record_match.h"
 #include "test_support.h"
@@ -91,7 +92,7 @@ TEST(DistanceTable, GivesEntfsAngleAndDistanceBitForBit) {
       const float want = c.distance(loc);
       const long double sum = table.cosine_sum(DistanceTable::lon_index(loc.data()),
                                                DistanceTable::lat_index(loc.data()));
-      const float angle = table.angle(sum), got = table.distance(sum, c.a.U);
+      const float angle = central_angle(sum), got = table.distance(sum, c.a.U);
       if (std::memcmp(&got, &want, sizeof got) == 0 &&
           std::memcmp(&angle, &c.a.E, sizeof angle) == 0)
         continue;

@@ -45,8 +45,6 @@ DistanceTable::DistanceTable(const char* own, float pi)
   }
 }
 
-float DistanceTable::angle(long double sum) const { return central_angle(sum); }
-
 float DistanceTable::distance(long double sum, float U) const {
   return distance_km(central_angle(sum), pi_, U);
 }

@@ -38,8 +38,7 @@ class DistanceTable {
   long double cosine_sum(std::size_t lon, std::size_t lat) const {
     return lon_[lon] * cos_lat_[lat] + sin_lat_[lat];
   }
-  // E (radians) and Ent (km, with circumference U) of a cosine sum.
-  float angle(long double sum) const;
+  // Ent (km, with circumference U) of a cosine sum.
   float distance(long double sum, float U) const;
 
   // Per square (index / 24), rounded to double: the largest lon entry; the
