@@ -6,30 +6,11 @@
 #include <deque>
 #include <string_view>
 
+#include "console/scan_codes.h"
 #include "console/screen.h"
 
 namespace qth {
 
-// Scan codes of the extended keys (delivered as 0, then the code).
-enum Scan : std::uint8_t {
-  kF1 = 59,
-  kF2 = 60,
-  kF3 = 61,
-  kF4 = 62,
-  kF5 = 63,
-  kUp = 72,
-  kDown = 80,
-  kLeft = 75,
-  kRight = 77,
-  kPgUp = 73,
-  kPgDn = 81,
-  kCtrlLeft = 115,
-  kCtrlRight = 116,
-  kCtrlUp = 141,
-  kCtrlDown = 145,
-  kAltUp = 152,
-  kAltDown = 160,
-};
 inline constexpr std::uint8_t kEsc = 27;
 inline constexpr std::uint8_t kReturn = 13;
 inline constexpr std::uint8_t kBackspace = 8;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "console/scan_codes.h"
 #include "core/cp437.h"
 
 namespace qth {
@@ -10,45 +11,8 @@ namespace {
 
 constexpr std::uint8_t kEscByte = 0x1B;
 
-// The keys that terminals send as sequences, with their PC scan codes alone
-// and with Shift, Ctrl and Alt (0: the PC keyboard has no such key).
-// clang-format off
-enum Named : int {
-  kKeyUp, kKeyDown, kKeyRight, kKeyLeft, kKeyHome, kKeyEnd, kKeyPgUp, kKeyPgDn, kKeyIns,
-  kKeyDel, kKeyF1, kKeyF2, kKeyF3, kKeyF4, kKeyF5, kKeyF6, kKeyF7, kKeyF8, kKeyF9, kKeyF10,
-  kKeyF11, kKeyF12, kNamedCount, kNoKey = -1
-};
-
-struct Codes {
-  std::uint8_t plain, shift, ctrl, alt;
-};
-
-// Shift with an arrow or an editing key gives the plain key on the PC.
-constexpr std::array<Codes, kNamedCount> kCodes = {{
-    {72, 72, 141, 152},   // Up
-    {80, 80, 145, 160},   // Down
-    {77, 77, 116, 157},   // Right
-    {75, 75, 115, 155},   // Left
-    {71, 71, 119, 151},   // Home
-    {79, 79, 117, 159},   // End
-    {73, 73, 132, 153},   // PgUp
-    {81, 81, 118, 161},   // PgDn
-    {82, 82, 146, 162},   // Insert
-    {83, 83, 147, 163},   // Delete
-    {59, 84, 94, 104},    // F1
-    {60, 85, 95, 105},    // F2
-    {61, 86, 96, 106},    // F3
-    {62, 87, 97, 107},    // F4
-    {63, 88, 98, 108},    // F5
-    {64, 89, 99, 109},    // F6
-    {65, 90, 100, 110},   // F7
-    {66, 91, 101, 111},   // F8
-    {67, 92, 102, 112},   // F9
-    {68, 93, 103, 113},   // F10
-    {133, 135, 137, 139}, // F11
-    {134, 136, 138, 140}, // F12
-}};
-// clang-format on
+// No key of the scan code table.
+constexpr int kNoKey = -1;
 
 constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
 
@@ -57,7 +21,7 @@ std::uint8_t scan_for(int key, int mods) {
   if (key == kNoKey) return 0;
   const bool alt = (mods & (kAlt | kMeta)) != 0;
   const bool ctrl = (mods & kCtrl) != 0;
-  const Codes& c = kCodes[key];
+  const ScanCodes& c = kScanCodes[static_cast<std::size_t>(key)];
   if (alt && ctrl) return 0;
   if (ctrl) return c.ctrl;
   if (alt) return c.alt;
