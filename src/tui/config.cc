@@ -1,7 +1,5 @@
 #include "tui/config.h"
 
-#include <cstring>
-
 #include "core/cp437.h"
 #include "tui/screen_text.h"
 
@@ -9,38 +7,24 @@ namespace qth::tui {
 
 namespace {
 
-Settings settings_of(const App& a) {
-  Settings s;
-  std::memcpy(s.eloc, a.eloc, sizeof s.eloc);
-  std::memcpy(s.floc, a.floc, sizeof s.floc);
-  s.U = a.U;
-  s.stelle = a.stelle;
-  s.umk = a.umk;
-  return s;
-}
-
 std::string settings_path(const App& a) { return data_path(a, "qthcalc", "cfg"); }
 
 }  // namespace
 
 void cfg(App& a) {
   SaveOps real;
-  Settings s = settings_of(a);
-  const FileStatus read = read_settings(settings_path(a), s, a.save_ops ? *a.save_ops : real);
-  // After a read error the values read before it count, as from a short file.
+  const FileStatus read =
+      read_settings(settings_path(a), a.settings(), a.save_ops ? *a.save_ops : real);
+  // After a read error the values read before it count, as from a short file;
+  // the other faults leave the settings as they were.
   if (!read && read.fault != FileFault::kReadError) return;
-  std::memcpy(a.eloc, s.eloc, sizeof a.eloc);
-  std::memcpy(a.floc, s.floc, sizeof a.floc);
-  a.U = s.U;
-  a.stelle = s.stelle;
-  a.umk = s.umk;
   show_circumference(a);
   a.con.textcolor(kWhite);
 }
 
 void cfgs(App& a) {
   SaveOps real;
-  if (save_settings(settings_path(a), settings_of(a), a.save_ops ? *a.save_ops : real)) return;
+  if (save_settings(settings_path(a), a.settings(), a.save_ops ? *a.save_ops : real)) return;
   a.failed = true;
   if (a.hangup) return;
   Console& c = a.con;

@@ -113,15 +113,12 @@ void startup(App& a) {
   a.con.clrscr();
   a.bb = 0;
   a.rr = 0;
-  a.stelle = 1;
+  a.settings() = start_settings();
   a.ausw = kNoSearch;
   a.eanz = 1;
-  a.umk = 150.0L;
   bild1(a);
   bild2(a);
   bild3(a);
-  std::strcpy(a.eloc, "JO61QM");
-  std::strcpy(a.floc, "JN59NM");
   cfg(a);
   locator_recomputation(a, Variant::kStartup);
   cursor_to_foreign_locator(a);

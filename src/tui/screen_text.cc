@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/cp437.h"
+#include "core/settings.h"
 
 namespace qth::tui {
 
@@ -100,7 +101,7 @@ void bild3(App& a) {
   at(43, 10, kLightGreen, "Länge          Breite"_cp);
   for (int row : {11, 14}) {
     at(5, row, kLightGreen, row == 11 ? "Eigener Locator: " : "Fremder Locator: ");
-    at(22, row, kWhite, "JO61QM");
+    at(22, row, kWhite, kStartOwnLocator);
     at(30, row, kLightGreen, "dez. Koord.: ");
     at(43, row, kWhite, "013.12345");
     at(54, row, kWhite, "O");

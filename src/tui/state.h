@@ -10,25 +10,23 @@
 #include "core/distance_table.h"
 #include "core/great_circle.h"
 #include "core/read_file.h"
-
-namespace qth {
-struct SaveOps;  // core/atomic_file.h: the steps of a save, replaceable in tests
-}  // namespace qth
+#include "core/settings.h"
 
 namespace qth::tui {
 
-struct State {
+// The settings part (eloc, floc, U, stelle, umk) is what the configuration
+// file holds; it starts with the start values.
+struct State : Settings {
+  State() : Settings(start_settings()) {}
+  Settings& settings() { return *this; }
+  const Settings& settings() const { return *this; }
+
   // Positions and results.
   long double ebgrad = 0, elgrad = 0, fbgrad = 0, flgrad = 0;
-  char eloc[10] = {}, floc[10] = {}, merkloc[10] = {};
+  char merkloc[10] = {};
   float Ent = 0, E = 0;
   std::uint8_t eanz = 0;
   long double help1 = 0, help2 = 0;
-
-  // Settings, saved in the configuration file.
-  float U = 40029.0f;
-  std::int8_t stelle = 0;
-  long double umk = 0;
 
   const float pi = kPi;
 
