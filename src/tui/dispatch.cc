@@ -19,8 +19,6 @@ std::uint8_t refuse(App& a) {
   return kNothing;
 }
 
-bool searching(const App& a) { return a.rr > 0; }
-
 void ctrl_arrow_cloc(App& a) { a.cloc = (a.czei == 1 || a.czei == 2) ? 1 : 2; }
 
 // Left, Right and the Ctrl-arrows: move the cursor, recompute nothing.
@@ -64,7 +62,7 @@ bool accepted_scan(const App& a, std::uint8_t scan) {
     case kPgDn:
     case kAltUp:
     case kAltDown: return true;
-    case kF3: return searching(a);
+    case kF3: return a.search_running();
     case kUp:
     case kDown:
     case kCtrlUp:
@@ -76,7 +74,7 @@ bool accepted_scan(const App& a, std::uint8_t scan) {
     case kF5:
     case kF1:
     case kF2:
-    case kLeft: return !searching(a);
+    case kLeft: return !a.search_running();
     default: return false;
   }
 }
@@ -121,15 +119,15 @@ std::uint8_t ein(App& a) {
 
   const bool always = key == 0 || key == kEsc || key == kReturn;
   const bool when_idle = key == ' ' || (key >= 'A' && key <= 'X') || (key >= '0' && key <= '9');
-  if (!always && !(when_idle && !searching(a))) return refuse(a);
+  if (!always && !(when_idle && !a.search_running())) return refuse(a);
 
   if (key == 0) return extended(a);
   if (key == kEsc) {
-    if (!searching(a)) return kEnd;
+    if (!a.search_running()) return kEnd;
     Beep3(a);
     return kNothing;
   }
-  if (key == kReturn && searching(a)) {
+  if (key == kReturn && a.search_running()) {
     if (text_search(a.ausw)) return text_search_next(a);
     if (radius_search(a.ausw)) return radius_search_next(a);
   }

@@ -165,8 +165,7 @@ int run(App& a) {
     while (act(a));
   } catch (const Interrupted& stop) {
     a.hangup = stop.hangup;
-    // The station file is open exactly while a search is under way.
-    if (a.station.is_open()) {
+    if (a.search_running()) {
       restore_floc(a);
       a.station.close();
       a.rr = 0;

@@ -11,7 +11,7 @@
 namespace qth::tui {
 
 std::uint8_t settings_key(App& a, std::uint8_t scan) {
-  const std::uint8_t result = a.rr > 0 ? kTextHit : kLocators;
+  const std::uint8_t result = a.search_running() ? kTextHit : kLocators;
   switch (scan) {
     case kPgUp:
     case kPgDn: {

@@ -11,6 +11,7 @@
 #include "core/great_circle.h"
 #include "core/read_file.h"
 #include "core/settings.h"
+#include "tui/codes.h"
 
 namespace qth::tui {
 
@@ -34,7 +35,7 @@ struct State : Settings {
   std::uint8_t cspa = 0, czei = 0, cloc = 0, cx = 0, cy = 0, bb = 0;
 
   // Station search.
-  std::uint8_t ausw = 0;
+  std::uint8_t ausw = kNoSearch;
   long double rr = 0;
   ReadFile station;  // the open station list file (handle and stream)
   char sucht[30] = {}, sort[100] = {}, ort[100] = {}, kanal[100] = {}, skanal[10] = {};
@@ -43,6 +44,11 @@ struct State : Settings {
   float ebm[12] = {}, elm[12] = {}, fbm[12] = {}, flm[12] = {};
   float eb[12] = {}, el[12] = {}, fb[12] = {}, fl[12] = {};
   float ebv = 0, elv = 0, fbv = 0, flv = 0;
+
+  // A search runs from the opening of its station list to its end or to a
+  // faulty list: meanwhile ausw holds its kind and station the open list,
+  // and rr, from the first step on, where the next step starts.
+  bool search_running() const { return ausw != kNoSearch; }
 };
 
 // The context every routine gets: the state and the console it draws on.

@@ -15,8 +15,8 @@ const char* station_file_name(std::uint8_t ausw) {
   return ausw == kTextRelais || ausw == kRadiusRelais ? "relais" : "digi";
 }
 
-bool open_station_file(App& a) {
-  const char* name = station_file_name(a.ausw);
+bool open_station_file(App& a, std::uint8_t kind) {
+  const char* name = station_file_name(kind);
   if (a.station.open(data_path(a, name, "dat"))) return true;
   Console& c = a.con;
   c.clrscr();
@@ -29,11 +29,8 @@ bool open_station_file(App& a) {
 }
 
 bool begin_search(App& a, std::uint8_t kind) {
+  if (!open_station_file(a, kind)) return false;
   a.ausw = kind;
-  if (!open_station_file(a)) {
-    a.ausw = kNoSearch;
-    return false;
-  }
   std::memcpy(a.merkloc, a.floc, sizeof a.merkloc);
   return true;
 }
@@ -53,6 +50,7 @@ bool find_start(App& a) {
 void show_file_fault(App& a, std::string_view second_line) {
   // The search is over: the program ends with what it found so far.
   a.station.close();
+  a.ausw = kNoSearch;
   a.failed = true;
   Console& c = a.con;
   c.clrscr();

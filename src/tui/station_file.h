@@ -18,22 +18,23 @@ namespace qth::tui {
 // The station list file of a search kind: "relais" for F1 and F4, else "digi".
 const char* station_file_name(std::uint8_t ausw);
 
-// Starts a search of the given kind: ausw set, its station list opened into
-// a.station and the foreign locator kept in merkloc. If the list cannot be
-// opened, shows the missing-file message for 5 seconds, sets ausw back and
-// returns false (the caller's result is then 1).
+// Starts a search of the given kind: its station list opened into a.station,
+// then ausw set and the foreign locator kept in merkloc. If the list cannot
+// be opened, shows the missing-file message for 5 seconds and returns false
+// with no search running (the caller's result is then 1).
 bool begin_search(App& a, std::uint8_t kind);
 
-// Opens the station list file of a.ausw into a.station. If that fails it
-// shows the missing-file message for 5 seconds and returns false.
-bool open_station_file(App& a);
+// Opens the station list file of a search kind into a.station. If that
+// fails it shows the missing-file message for 5 seconds and returns false.
+bool open_station_file(App& a, std::uint8_t kind);
 
 // Where a search step starts: at rr, or, on the first step (rr = 0), just
 // after the list's header, which rr then holds. False, after the no-data
 // message, when the list has no header.
 bool find_start(App& a);
 
-// The faulty-file message with its second line, shown for 5 seconds.
+// Ends the search at a faulty list (the file closed, no search running) and
+// shows the faulty-file message with its second line for 5 seconds.
 void show_file_fault(App& a, std::string_view second_line);
 inline constexpr std::string_view kNoData = "Es sind keine Daten gespeichert !";
 inline constexpr std::string_view kLineEndFault = "Zeilen-Ende-Return-Fehler !!";
