@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/utf8.h"
 #include "search_fixture.h"
 #include "tui/channel_box.h"
 #include "tui/codes.h"
@@ -23,7 +24,7 @@ struct Row {
   Row& put(int x, char colour, std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size(); ++x) {
       const std::size_t start = i;
-      decode_utf8(utf8.data(), utf8.size(), i);
+      utf8::next(utf8, i);
       cells[x - 1] = std::string(utf8.substr(start, i - start));
       colours[x - 1] = colour;
     }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/cp437.h"
+#include "core/utf8.h"
 #include "testing/test_console.h"
 #include "tui/dispatch.h"
 #include "tui/main_loop.h"
@@ -76,7 +77,7 @@ struct TempDir {
 // Pads UTF-8 text with blanks to n characters (glyphs, not bytes).
 inline std::string pad(std::string_view utf8, std::size_t n) {
   std::string s(utf8);
-  std::size_t len = utf8_length(s.data(), s.size());
+  std::size_t len = utf8::length(s);
   if (len < n) s.append(n - len, ' ');
   return s;
 }

@@ -6,6 +6,9 @@
 #include <charconv>
 #include <cstdio>
 #include <ostream>
+#include <string_view>
+
+#include "core/utf8.h"
 
 namespace qth::cli {
 
@@ -116,8 +119,8 @@ std::string in_charset(std::string_view utf8, const std::string& charset) {
     if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
       // A character the set cannot show even transliterated: '?' for it.
       out.push_back('?');
-      std::size_t skip = 1;
-      while (skip < left && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;
+      const auto c = utf8::decode(std::string_view(src, left));
+      const std::size_t skip = c ? c->size : 1;
       src += skip;
       left -= skip;
     }

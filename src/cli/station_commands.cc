@@ -21,6 +21,7 @@
 #include "core/record_match.h"
 #include "core/station_record.h"
 #include "core/station_scan.h"
+#include "core/utf8.h"
 #include "core/wgs84.h"
 
 namespace qth::cli {
@@ -67,7 +68,7 @@ std::string trimmed(std::string s) {
 
 // UTF-8 text padded with blanks to width characters.
 std::string padded(std::string utf8, std::size_t width) {
-  const std::size_t n = utf8_length(utf8.data(), utf8.size());
+  const std::size_t n = utf8::length(utf8);
   if (n < width) utf8.append(width - n, ' ');
   return utf8;
 }
@@ -206,7 +207,7 @@ int stations(Context& ctx) {
   if (o.command == Command::kFind) {
     // The text as the lists are written: CP437, and no control bytes.
     for (std::size_t i = 0; i < o.find_text.size();) {
-      const char32_t c = decode_utf8(o.find_text.data(), o.find_text.size(), i);
+      const char32_t c = utf8::next(o.find_text, i);
       if (c < 0x20 || c == 0x7F || (unicode_to_cp437(c) == '?' && c != '?')) {
         ctx.complain("der Suchtext \"" + escape_controls(o.find_text) +
                      "\" enthält ein Zeichen, das die Listen nicht haben können");

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/utf8.h"
+
 namespace qth {
 
 // Unicode code point of every CP437 byte; the control range shows its glyphs
@@ -47,31 +49,8 @@ constexpr std::uint8_t unicode_to_cp437(char32_t c) {
   return '?';
 }
 
-// Decodes one UTF-8 sequence starting at s[i]; advances i.
-constexpr char32_t decode_utf8(const char* s, std::size_t n, std::size_t& i) {
-  auto u = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = u(i);
-  if (c < 0x80) {
-    ++i;
-    return c;
-  }
-  int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-  char32_t cp = len == 4 ? (c & 0x07) : len == 3 ? (c & 0x0F) : len == 2 ? (c & 0x1F) : 0xFFFD;
-  ++i;
-  for (int k = 1; k < len && i < n; ++k, ++i) cp = (cp << 6) | (u(i) & 0x3F);
-  return cp;
-}
-
-constexpr std::size_t utf8_length(const char* s, std::size_t n) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < n;) {
-    decode_utf8(s, n, i);
-    ++count;
-  }
-  return count;
-}
-
-// UTF-8 text (as written in the source) turned into CP437 bytes at run time.
+// UTF-8 text (as written in the source) turned into CP437 bytes at run time,
+// one byte for every code point utf8::next reads.
 std::string cp437(std::string_view utf8);
 // CP437 bytes turned into UTF-8, every byte as its glyph.
 std::string cp437_to_utf8(std::string_view bytes);
@@ -87,11 +66,12 @@ struct Utf8Literal {
 
 template <Utf8Literal S>
 constexpr auto convert_literal() {
-  constexpr std::size_t n = utf8_length(S.data, sizeof(S.data) - 1);
+  constexpr std::string_view text(S.data, sizeof(S.data) - 1);
+  constexpr std::size_t n = utf8::length(text);
   std::array<char, n + 1> out{};
   std::size_t i = 0;
   for (std::size_t k = 0; k < n; ++k)
-    out[k] = static_cast<char>(unicode_to_cp437(decode_utf8(S.data, sizeof(S.data) - 1, i)));
+    out[k] = static_cast<char>(unicode_to_cp437(utf8::next(text, i)));
   return out;
 }
 

@@ -2,10 +2,12 @@
 // line as a person edits them, by the rules the program reads them with.
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "core/locator.h"
 #include "core/station_record.h"
+#include "core/utf8.h"
 #include "import/frequency.h"
 #include "import/import.h"
 #include "import/layout.h"
@@ -101,17 +103,24 @@ bool converts(char32_t c) {
   return m && !m->empty();
 }
 
+// The sequence of two or more bytes at text[i] when it is well-formed
+// UTF-8 of a character CP437 has: a text written in UTF-8 by mistake.
+std::optional<utf8::CodePoint> convertible_at(std::string_view text, std::size_t i) {
+  const auto c = utf8::decode(text.substr(i));
+  if (!c || c->size < 2 || !converts(c->value)) return std::nullopt;
+  return c;
+}
+
 void check_utf8(const TextLine& l, std::vector<Message>& faults) {
   std::size_t count = 0, first_at = 0, first_len = 0;
   for (std::size_t i = 0; i < l.text.size(); ++i) {
-    std::size_t len = 0;
-    const auto c = utf8_sequence(l.text, i, len);
-    if (!c || !converts(*c)) continue;
+    const auto c = convertible_at(l.text, i);
+    if (!c) continue;
     if (count++ == 0) {
       first_at = i;
-      first_len = len;
+      first_len = c->size;
     }
-    i += len - 1;
+    i += c->size - 1;
   }
   if (count == 0) return;
   const std::string_view seq = l.text.substr(first_at, first_len);
@@ -161,10 +170,9 @@ void check_record(const TextLine& l, const ChannelLookup* table, std::vector<Mes
 std::string convert_utf8(std::string_view text, std::size_t& converted) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    std::size_t len = 0;
-    if (const auto c = utf8_sequence(text, i, len); c && converts(*c)) {
-      out += *cp437_of(*c);
-      i += len - 1;
+    if (const auto c = convertible_at(text, i)) {
+      out += *cp437_of(c->value);
+      i += c->size - 1;
       ++converted;
       continue;
     }

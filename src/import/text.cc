@@ -7,28 +7,11 @@
 #include <cstdint>
 
 #include "core/cp437.h"
+#include "core/utf8.h"
 
 namespace qth::importer {
 
 namespace {
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 // Converts with iconv into UTF-8. With latin1_fallback a byte the source
 // code page does not define is taken as its Latin-1 character; without it
@@ -51,7 +34,7 @@ std::optional<std::string> iconv_to_utf8(const char* from, std::string_view in,
     }
     // An undefined byte (EILSEQ) or a cut sequence at the end (EINVAL).
     std::string one;
-    append_utf8(one, static_cast<unsigned char>(*src));
+    utf8::append(one, static_cast<unsigned char>(*src));
     if (one.size() > dst_left) {
       ok = false;
       break;
@@ -168,23 +151,6 @@ char32_t compose(char32_t base, char32_t mark) {
 
 bool is_combining(char32_t c) { return c >= 0x300 && c <= 0x36F; }
 
-// Code point at s[i], advancing i; a byte that starts no well-formed
-// sequence is returned as U+FFFD.
-char32_t next_code_point(std::string_view s, std::size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  if (b < 0x80) {
-    ++i;
-    return b;
-  }
-  std::size_t len = 0;
-  if (auto c = utf8_sequence(s, i, len)) {
-    i += len;
-    return *c;
-  }
-  ++i;
-  return 0xFFFD;
-}
-
 }  // namespace
 
 DecodedInput decode_input(std::string_view bytes) {
@@ -198,41 +164,11 @@ DecodedInput decode_input(std::string_view bytes) {
     if (text) {
       d.utf8 = std::move(*text);
     } else {
-      for (char b : bytes) append_utf8(d.utf8, static_cast<unsigned char>(b));
+      for (char b : bytes) utf8::append(d.utf8, static_cast<unsigned char>(b));
     }
   }
   if (d.utf8.starts_with("\xEF\xBB\xBF")) d.utf8.erase(0, 3);
   return d;
-}
-
-std::optional<char32_t> utf8_sequence(std::string_view s, std::size_t i, std::size_t& len) {
-  auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b = at(i);
-  unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
-  char32_t c;
-  if (b >= 0xC2 && b <= 0xDF) {
-    len = 2;
-    c = b & 0x1F;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    len = 3;
-    c = b & 0x0F;
-    if (b == 0xE0) lo = 0xA0;
-    if (b == 0xED) hi = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    len = 4;
-    c = b & 0x07;
-    if (b == 0xF0) lo = 0x90;
-    if (b == 0xF4) hi = 0x8F;
-  } else {
-    return std::nullopt;
-  }
-  if (i + len > s.size()) return std::nullopt;
-  for (std::size_t k = 1; k < len; ++k) {
-    const unsigned char cont = at(i + k);
-    if (cont < (k == 1 ? lo : 0x80) || cont > (k == 1 ? hi : 0xBF)) return std::nullopt;
-    c = (c << 6) | (cont & 0x3F);
-  }
-  return c;
 }
 
 std::optional<std::string> cp437_of(char32_t c) {
@@ -250,10 +186,10 @@ std::string to_cp437(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     // A line break inside a quoted field is one blank, also as CR LF.
     if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
-    char32_t c = next_code_point(utf8, i);
+    char32_t c = utf8::next(utf8, i);
     while (i < utf8.size()) {
       std::size_t j = i;
-      const char32_t mark = next_code_point(utf8, j);
+      const char32_t mark = utf8::next(utf8, j);
       if (!is_combining(mark)) break;
       if (const char32_t joined = compose(c, mark)) c = joined;
       i = j;  // an accent without a CP437 form is dropped
@@ -275,10 +211,10 @@ std::string printable(std::string_view utf8, std::size_t max) {
   std::size_t count = 0;
   for (std::size_t i = 0; i < utf8.size();) {
     if (count == max) return out + "…";
-    const char32_t c = next_code_point(utf8, i);
+    const char32_t c = utf8::next(utf8, i);
     const bool bad = c == 0xFFFD || is_control(c) || (c >= 0x200B && c <= 0x200F) ||
                      (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2069);
-    append_utf8(out, bad ? U'?' : c);
+    utf8::append(out, bad ? U'?' : c);
     ++count;
   }
   return out;

@@ -33,10 +33,6 @@ std::string fit(std::string_view cp437, std::size_t width);
 // neither exists. Never a control byte.
 std::optional<std::string> cp437_of(char32_t c);
 
-// Decodes one well-formed UTF-8 sequence of 2 to 4 bytes at s[i] (no
-// overlong form, no surrogate, at most U+10FFFF); sets len to its length.
-std::optional<char32_t> utf8_sequence(std::string_view s, std::size_t i, std::size_t& len);
-
 // UTF-8 text for a message: controls shown as '?', cut to max characters.
 std::string printable(std::string_view utf8, std::size_t max = 40);
 // A value quoted for a message: „text“.
