@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -162,6 +163,14 @@ class Fd {
 
 }  // namespace
 
+void read_settings_bytes(std::string_view bytes, Settings& s) {
+  // Bytes beyond the end of a short file keep the values they had.
+  SettingsImage img = settings_image(s);
+  std::memcpy(img.data(), bytes.data(), std::min(bytes.size(), kSettingsValuesSize));
+  apply_values(s, img);
+  replace_damaged(s);
+}
+
 FileStatus read_settings(const std::string& path, Settings& s, SaveOps& ops) {
   if (path.empty()) return file_status_of(ENOENT);
   // Non-blocking, so that a FIFO of that name cannot stall the start.
@@ -172,19 +181,17 @@ FileStatus read_settings(const std::string& path, Settings& s, SaveOps& ops) {
   if (!S_ISREG(st.st_mode)) return {FileFault::kNotRegular, 0};
   if (!user_may_write(ops, path, st)) return {FileFault::kNoPermission, EACCES};
 
-  // Bytes beyond the end of a short file keep the values they had.
-  SettingsImage img = settings_image(s);
+  char bytes[kSettingsValuesSize];
   FileStatus status;
   std::size_t got = 0;
   while (got < kSettingsValuesSize) {
     const ssize_t n =
-        retry_eintr([&] { return ::read(fd.get(), &img[got], kSettingsValuesSize - got); });
+        retry_eintr([&] { return ::read(fd.get(), &bytes[got], kSettingsValuesSize - got); });
     if (n < 0) status = {FileFault::kReadError, errno};
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
-  apply_values(s, img);
-  replace_damaged(s);
+  read_settings_bytes({bytes, got}, s);
   return status;
 }
 

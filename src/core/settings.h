@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/atomic_file.h"
 #include "core/read_file.h"
@@ -48,10 +49,14 @@ inline constexpr std::size_t kSettingsValuesSize = 29;
 using SettingsImage = std::array<std::uint8_t, kSettingsSize>;
 SettingsImage settings_image(const Settings& s);
 
-// Reads the file into s: bytes beyond the end of a short file leave the
-// values they fall in as they were; a U, stelle or umk that no save can
-// hold (beyond the limits above, NaN) gets its start value; the locators
-// are taken as stored. A fault, with s unchanged, for a missing file, one
+// Reads the values of a file's bytes into s; only the first
+// kSettingsValuesSize bytes count. Bytes beyond the end of a short file
+// leave the values they fall in as they were; a U, stelle or umk that no
+// save can hold (beyond the limits above, NaN) gets its start value; the
+// locators are taken as stored.
+void read_settings_bytes(std::string_view bytes, Settings& s);
+// Reads the file into s as read_settings_bytes reads its bytes. A fault,
+// with s unchanged, for a missing file, one
 // that is not a regular file, and one the user may not read or may not
 // write (kNoPermission: the file must take the save at the end). A read
 // error ends the values early, as the end of a short file would, and is
