@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/channel_line.h"
 #include "core/cp437.h"
+#include "core/station_record.h"
 #include "test_support.h"
 
 namespace qth::testing {
@@ -14,28 +16,18 @@ namespace qth::testing {
 // A header line of a station list or channel table: free text up to "TX:".
 inline const std::string kHeader = "Loc    QTH                          Call      Kanal TX:\r\n";
 
-// A station record: the text (UTF-8) in CP437, padded with blanks to 73
-// characters, then CR LF.
-inline std::string record(std::string_view utf8) {
-  std::string r = cp437(utf8);
-  r.resize(73, ' ');
-  return r + "\r\n";
-}
-
-// A record with the fields in their columns: locator 0-5, place 7-34,
-// call 36-44, channel 46-50, the rest from 53.
+// A station record with the values (UTF-8) in their fields, in CP437, then
+// CR LF. Kind, mode, operator, district and status are the same for every
+// station: "FM", "C4F", "QX1AB", "S01", "1".
 inline std::string station(std::string_view loc, std::string_view place, std::string_view call,
-                           std::string_view channel,
-                           std::string_view rest = "FM  C4F QX1AB  S01 1") {
-  std::string r =
-      pad(loc, 7) + pad(place, 29) + pad(call, 10) + pad(channel, 7) + std::string(rest);
-  return record(r);
+                           std::string_view channel) {
+  const std::string l = cp437(loc), p = cp437(place), c = cp437(call), k = cp437(channel);
+  return station_record::make({l, p, c, k, "FM", "C4F", "QX1AB", "S01", "1"}) + "\r\n";
 }
 
-// A channel table line: name (18), RX (20), TX (8), three blanks, CR LF.
+// A channel table line with the values in their fields, then CR LF.
 inline std::string channel_line(std::string_view name, std::string_view rx, std::string_view tx) {
-  std::string l = pad(name, 18) + pad(rx, 20) + pad(tx, 8) + "   ";
-  return l + "\r\n";
+  return qth::channel_line::make(name, rx, tx) + "\r\n";
 }
 
 // n box-drawing double lines, as UTF-8.
