@@ -56,11 +56,12 @@ TEST(CheckCommand, NamesEachFaultByFileAndLine) {
     std::string fault;  // the start of the line reported
   };
   std::string lf_only = good;
-  lf_only.erase(73, 1);
+  lf_only.erase(station_record::kSize, 1);
   const Case cases[] = {
       {"no header", good, "relais.dat:1:"},
       {"LF without CR", kHeader + good + lf_only, "relais.dat:3:"},
-      {"a line too long", kHeader + good.substr(0, 73) + "xy\r\n" + good, "relais.dat:2:"},
+      {"a line too long", kHeader + good.substr(0, station_record::kSize) + "xy\r\n" + good,
+       "relais.dat:2:"},
       {"a locator the radius search passes over",
        kHeader + good + station("jo61ub", "klein", "QQ0KLE", "AB12"), "relais.dat:3:"},
       {"a channel kanal.txt lacks", kHeader + station("JO61UB", "Dresden", "QQ0DRS", "ZZ9"),

@@ -203,12 +203,13 @@ TEST(CommandLine, NearAndFindGiveTheStationsOfTheSteppedSearches) {
   };
   // The samples, and a list with records the radius search passes over (no
   // upper-case locator) and a last record without its line end.
-  const std::string skipping = kHeader + station("JO61UB", "Dresden", "QQ0DRS", "RV58") +
-                               station("jo61ub", "klein geschrieben", "QQ0KLE", "RV58") +
-                               station("JO61 B", "Luecke", "QQ0LUE", "RV58") +
-                               station("JN58TD", "Muenchen", "QQ0MUC", "RV58") +
-                               station("JO61QM", "am eigenen Ort", "QQ0EIG", "RV58") +
-                               station("JO61TC", "Dresden Sued", "QQ0DRN", "RV58").substr(0, 73);
+  const std::string skipping =
+      kHeader + station("JO61UB", "Dresden", "QQ0DRS", "RV58") +
+      station("jo61ub", "klein geschrieben", "QQ0KLE", "RV58") +
+      station("JO61 B", "Luecke", "QQ0LUE", "RV58") +
+      station("JN58TD", "Muenchen", "QQ0MUC", "RV58") +
+      station("JO61QM", "am eigenen Ort", "QQ0EIG", "RV58") +
+      station("JO61TC", "Dresden Sued", "QQ0DRN", "RV58").substr(0, station_record::kSize);
   for (const std::string& list : {read(data + "relais.dat"), skipping}) {
     for (const bool radius : {true, false}) {
       SCOPED_TRACE(std::string(radius ? "radius" : "text") +
@@ -249,8 +250,10 @@ TEST(CommandLine, NearSortsNearestFirstWithTheChannelsFrequencies) {
 
 TEST(CommandLine, ExitStatusAndMessages) {
   SearchFixture f;
-  f.write("relais.dat", kHeader + station("JO61UB", "Dresden", "QQ0DRS", "RV58") +
-                            station("JO61UB", "zu lang", "QQ0LAN", "RV58").substr(0, 73) + "x\r\n");
+  f.write("relais.dat",
+          kHeader + station("JO61UB", "Dresden", "QQ0DRS", "RV58") +
+              station("JO61UB", "zu lang", "QQ0LAN", "RV58").substr(0, station_record::kSize) +
+              "x\r\n");
   struct Case {
     std::vector<std::string> args;
     int status;

@@ -2,7 +2,6 @@
 // as missing files at once instead of waiting for a writer.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,8 +47,7 @@ TEST(SpecialFile, AFifoChannelTableFindsNoFrequency) {
   SearchFixture f;
   FifoGuard fifo(f.dir.file("kanal.txt"));
   ASSERT_TRUE(fifo.made());
-  std::memset(f.app().ort, ' ', 67);
-  std::memcpy(f.app().ort + 40, "R3X  ", 5);
+  f.put_channel("R3X  ");
   kan(f.app());
   EXPECT_EQ(f.p.row(19, 8, 53), "Es war keine Frequenz-Angabe für den Kanal zu finden!");
   EXPECT_FALSE(fifo.had_to_release()) << "open() waited for a writer";

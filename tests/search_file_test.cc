@@ -28,8 +28,8 @@ std::vector<FileCase> file_cases() {
   const std::string fault = "       Fehler der Auslese-Datei !!!";
   const std::string no_data = "       Es sind keine Daten gespeichert !";
   const std::string line_end = "       Zeilen-Ende-Return-Fehler !!";
-  std::string long_line = kNear.substr(0, 73) + "x\r\n";
-  std::string unended = kNear.substr(0, 73);
+  std::string long_line = kNear.substr(0, station_record::kSize) + "x\r\n";
+  std::string unended = kNear.substr(0, station_record::kSize);
   return {
       {"no file", std::nullopt, kEnd, "", "            Datei \"relais.dat\" nicht vorhanden!!!",
        "JN59NM"},
@@ -42,7 +42,8 @@ std::vector<FileCase> file_cases() {
       {"a header without its line end", std::string("Liste TX:\r"), kLocators, "", "", "JN59NM"},
       // The last record counts without its line end; a shorter one does not.
       {"the last record without line end", kHeader + kFar + unended, kTextHit, "", "", "JO61UB"},
-      {"a shorter remainder", kHeader + kFar + unended.substr(0, 72), kLocators, "", "", "JN59NM"},
+      {"a shorter remainder", kHeader + kFar + unended.substr(0, station_record::kSize - 1),
+       kLocators, "", "", "JN59NM"},
   };
 }
 
@@ -105,7 +106,8 @@ TEST(StationFile, DigipeatersComeFromDigiDat) {
 }
 
 TEST(StationFile, AFaultAfterAHitKeepsTheStationFound) {
-  const std::string file = kHeader + kNear + "QQ99XX" + kNear.substr(6, 67) + "x\r\n";
+  const std::string file = kHeader + kNear + "QQ99XX" +
+                           std::string(field(kNear, station_record::kAfterLocator)) + "x\r\n";
   for (const bool radius : {false, true}) {
     SCOPED_TRACE(radius ? "radius search" : "text search");
     SearchFixture f;

@@ -2,6 +2,8 @@
 // tables built from their lines, written into a program directory.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -46,6 +48,16 @@ struct SearchFixture {
     std::ofstream(dir.file(name), std::ios::binary) << bytes;
   }
   App& app() { return p.app; }
+
+  // ort as a hit leaves it (the record from the place on), all blanks but
+  // the channel in its field.
+  void put_channel(std::string_view channel) {
+    constexpr Field kOrt = station_record::kAfterLocator;
+    constexpr Field kChannel = station_record::kChannel.within(kOrt);
+    std::memset(app().ort, ' ', kOrt.width);
+    std::memcpy(app().ort + kChannel.offset, channel.data(),
+                std::min(channel.size(), kChannel.width));
+  }
 };
 
 }  // namespace qth::testing

@@ -241,20 +241,22 @@ TEST(ChannelLookup, FindsTheFirstLineHoldingTheChannelName) {
       {"a blank channel finds five blanks in a row", "     ", packed + r3xa,
        shown("R3XA", "145.1000", "145.7000")},
       {"the last line with its line end", "R3X  ", r3 + r3x, shown("R3X", "145.0875", "145.6875")},
-      {"the last line without its line end", "R3X  ", r3 + r3x.substr(0, 49),
+      {"the last line without its line end", "R3X  ", r3 + r3x.substr(0, qth::channel_line::kSize),
        shown("R3X", "145.0875", "145.6875")},
-      {"a shorter remainder is no line", "R3X  ", r3 + r3x.substr(0, 48), ""},
+      {"a shorter remainder is no line", "R3X  ", r3 + r3x.substr(0, qth::channel_line::kSize - 1),
+       ""},
       // The name would match across columns 44-48; only 0-45 are looked at.
       {"the unshown columns are not looked at", "QX1  ",
-       channel_line("R1", "145.0250", "145.62QX").substr(0, 46) + "1  \r\n", ""},
+       channel_line("R1", "145.0250", "145.62QX").substr(0, qth::channel_line::kShown.width) +
+           "1  \r\n",
+       ""},
       {"the channel in no line", "R7   ", r3 + r3x, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SearchFixture f;
     f.write("kanal.txt", kHeader + c.table);
-    std::memset(f.app().ort, ' ', 67);
-    std::memcpy(f.app().ort + 40, c.channel.data(), 5);
+    f.put_channel(c.channel);
     kan(f.app());
     if (c.shown.empty()) {
       EXPECT_EQ(f.p.row(19, 8, 53), kNoFrequency);
@@ -286,8 +288,7 @@ TEST(ChannelLookup, FaultyOrMissingTableShowsTheNoFrequencyBox) {
     SearchFixture f;
     if (c.bytes) f.write("kanal.txt", c.bytes);
     if (c.directory) std::filesystem::create_directory(f.dir.file("kanal.txt"));
-    std::memset(f.app().ort, ' ', 67);
-    std::memcpy(f.app().ort + 40, "R3X  ", 5);
+    f.put_channel("R3X  ");
     kan(f.app());
     EXPECT_EQ(f.p.row(18, 1, 1), "╠");
     EXPECT_EQ(f.p.row(18, 80, 1), "╣");
@@ -302,10 +303,9 @@ TEST(ChannelLookup, BytesFromTheTableAreGlyphs) {
   SearchFixture f;
   // An escape sequence, a bell and a line break inside the shown columns.
   std::string line = "R3X  \x1b[2J\x07\r\n";
-  line.resize(49, ' ');
+  line.resize(qth::channel_line::kSize, ' ');
   f.write("kanal.txt", kHeader + line + "\r\n");
-  std::memset(f.app().ort, ' ', 67);
-  std::memcpy(f.app().ort + 40, "R3X  ", 5);
+  f.put_channel("R3X  ");
   kan(f.app());
   EXPECT_EQ(f.p.row(19, 8, 46), pad("R3X  ←[2J•♪◙", 46));
   EXPECT_EQ(f.p.row(20, 8, 5), "Kanal");  // nothing moved: the box is where it belongs

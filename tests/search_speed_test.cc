@@ -17,6 +17,7 @@
 #include "core/great_circle.h"
 #include "core/locator.h"
 #include "core/record_match.h"
+#include "core/station_record.h"
 #include "test_support.h"
 #include "testing/record_reader.h"
 #include "testing/text_match.h"
@@ -228,7 +229,8 @@ TEST(RecordMatch, FindsTheFirstRecordThatHoldsTheFoldedText) {
        search::kNoRecord},
       {"only the records given are searched", lines({"a", "b", "needle"}), 2, "needle",
        search::kNoRecord},
-      {"a last record without line end", lines({"a", "b"}).substr(0, 75 + 73), 2, "b", 1},
+      {"a last record without line end",
+       lines({"a", "b"}).substr(0, station_record::kLineSize + station_record::kSize), 2, "b", 1},
       // The filter sets the blank bit, which also pairs '@' with '`', '[' with '{' and
       // 0x10 with '0'; none of these are the same letter.
       {"bytes that only look alike to the filter", lines({"@[\x10 x"}), 1, "`{0 x",
@@ -245,7 +247,7 @@ TEST(RecordMatch, FindsTheFirstRecordThatHoldsTheFoldedText) {
   constexpr std::size_t kRun = 40;
   for (std::size_t i = 0; i < kRun; ++i) {
     SCOPED_TRACE(i);
-    std::vector<std::string> recs(kRun, std::string(73, 'a'));
+    std::vector<std::string> recs(kRun, std::string(station_record::kSize, 'a'));
     recs[i].replace(i % 70, 3, "bcD");
     std::string text;
     for (const auto& r : recs) text += lines({r});
@@ -255,6 +257,14 @@ TEST(RecordMatch, FindsTheFirstRecordThatHoldsTheFoldedText) {
 
 // ---------------------------------------------------------------------------
 // Whole steps over generated files.
+
+// A record into floc (its locator) and ort (the rest), as a step leaves it.
+void take_record(App& a, const char* rec) {
+  constexpr Field kLoc = station_record::kLocator, kOrt = station_record::kAfterLocator;
+  std::memcpy(a.floc, rec + kLoc.offset, kLoc.width);
+  std::memcpy(a.ort, rec + kOrt.offset, kOrt.width);
+  a.ort[kOrt.width] = 0;
+}
 
 // The record-by-record steps the block steps replace: one record read,
 // tested and taken at a time.
@@ -274,12 +284,10 @@ std::uint8_t radius_step_by_record(App& a) {
       a.rr = 0;
       return 2;
     }
-    std::memcpy(a.floc, rec, 6);
-    std::memcpy(a.ort, rec + 6, 67);
-    a.ort[67] = 0;
+    take_record(a, rec);
     if (got == RecordRead::kBadLineEnd) return 1;
     a.rr = static_cast<long double>(pos);
-    if (!valid_locator({rec, 6})) continue;
+    if (!valid_locator(field({rec, sizeof rec}, station_record::kLocator))) continue;
     a.eanz = 0;
     gradber(a);
     Entf(a);
@@ -309,9 +317,7 @@ std::uint8_t text_step_by_record(App& a) {
     std::memcpy(a.sort, rec, station_record::kSize);
     a.sort[station_record::kSize] = 0;
     if (such(a)) {
-      std::memcpy(a.floc, rec, 6);
-      std::memcpy(a.ort, rec + 6, 67);
-      a.ort[67] = 0;
+      take_record(a, rec);
       a.rr = static_cast<long double>(next - 1);
       return 0;
     }

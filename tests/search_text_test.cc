@@ -166,7 +166,8 @@ TEST(TextSearch, AHitShowsTheStationAsTheForeignOne) {
   ASSERT_GT(a.rr, 0);
   const std::string file = relais();
   EXPECT_EQ(file[static_cast<std::size_t>(a.rr)], '\n');
-  EXPECT_EQ(file.substr(static_cast<std::size_t>(a.rr) - 74, 6), "JO61UA");
+  EXPECT_EQ(file.substr(static_cast<std::size_t>(a.rr) + 1 - station_record::kLineSize, 6),
+            "JO61UA");
   EXPECT_TRUE(a.station.is_open());
   EXPECT_EQ(a.ausw, 1);
 }
