@@ -38,12 +38,6 @@ struct Imported : SearchFixture {
     p.start();
     p.con.reset_counters();
   }
-  std::uint8_t text_search(const std::string& text) {
-    p.con.ext(kF1);
-    p.con.type(text);
-    p.con.key(kReturn);
-    return p.run_keys();
-  }
   // The station row from column 7: the record from its seventh byte.
   std::string station_row() const { return p.row(17, 7, 67); }
   std::string channel_row() const { return p.row(19, 8, 46); }
@@ -62,7 +56,7 @@ TEST(ImportedList, TheTextSearchFindsAStationWithAChannelTheTableHad) {
   ASSERT_EQ(t.text_search("burgberg"), kTextHit);
   EXPECT_EQ(std::string(t.p.app.floc), "JO61RD");
   EXPECT_EQ(t.station_row(), shown("Meißen Burgberg", "QQ0MEI", "RV52", "FM"));
-  EXPECT_EQ(t.channel_row(), pad("RV52", 18) + pad("145.6500", 20) + "145.0500");
+  EXPECT_EQ(t.channel_row(), shown_channel("RV52", "145.6500", "145.0500"));
 }
 
 TEST(ImportedList, TheTextSearchShowsTheFrequenciesOfAnAddedChannel) {
@@ -70,7 +64,7 @@ TEST(ImportedList, TheTextSearchShowsTheFrequenciesOfAnAddedChannel) {
   ASSERT_EQ(t.text_search("Wasserturm"), kTextHit);
   EXPECT_EQ(std::string(t.p.app.floc), "JO61PH");
   EXPECT_EQ(t.station_row(), shown("Riesa Wasserturm", "QQ0RIE", "RV55", "FM"));
-  EXPECT_EQ(t.channel_row(), pad("RV55", 18) + pad("145.6875", 20) + "145.0875");
+  EXPECT_EQ(t.channel_row(), shown_channel("RV55", "145.6875", "145.0875"));
 }
 
 TEST(ImportedList, TheRadiusSearchFindsTheStationsNearTheOwnLocator) {
@@ -80,13 +74,13 @@ TEST(ImportedList, TheRadiusSearchFindsTheStationsNearTheOwnLocator) {
   t.p.con.key(kReturn);  // the radius as it is, 145 km
   ASSERT_EQ(t.p.run_keys(), kRadiusHit);
   EXPECT_EQ(std::string(t.p.app.floc), "JO61RD");
-  EXPECT_EQ(t.channel_row(), pad("RV52", 18) + pad("145.6500", 20) + "145.0500");
+  EXPECT_EQ(t.channel_row(), shown_channel("RV52", "145.6500", "145.0500"));
 
   t.p.con.key(kReturn);
   ASSERT_EQ(t.p.run_keys(), kRadiusHit);
   EXPECT_EQ(std::string(t.p.app.floc), "JO61PH");
   EXPECT_EQ(t.station_row(), shown("Riesa Wasserturm", "QQ0RIE", "RV55", "FM"));
-  EXPECT_EQ(t.channel_row(), pad("RV55", 18) + pad("145.6875", 20) + "145.0875");
+  EXPECT_EQ(t.channel_row(), shown_channel("RV55", "145.6875", "145.0875"));
 
   // München lies outside: the end of the file comes next.
   t.p.con.key(kReturn);
@@ -97,7 +91,7 @@ TEST(ImportedList, MunichIsFoundByTextWithItsUmlautAndChannel) {
   Imported t;
   ASSERT_EQ(t.text_search("nchen"), kTextHit);
   EXPECT_EQ(t.station_row(), shown("München", "QQ0MUC", "RU700", "DMR"));
-  EXPECT_EQ(t.channel_row(), pad("RU700", 18) + pad("438.7500", 20) + "431.1500");
+  EXPECT_EQ(t.channel_row(), shown_channel("RU700", "438.7500", "431.1500"));
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(SpecialFile, AFifoChannelTableFindsNoFrequency) {
   ASSERT_TRUE(fifo.made());
   f.put_channel("R3X  ");
   kan(f.app());
-  EXPECT_EQ(f.p.row(19, 8, 53), "Es war keine Frequenz-Angabe für den Kanal zu finden!");
+  EXPECT_EQ(f.p.row(19, 8, 53), kNoFrequency);
   EXPECT_FALSE(fifo.had_to_release()) << "open() waited for a writer";
 }
 

@@ -38,11 +38,6 @@ struct Row {
 };
 
 const std::string kBlanks80(80, ' ');
-// A channel line as the box shows it: name, RX and TX in their columns.
-std::string shown(std::string_view name, std::string_view rx, std::string_view tx) {
-  return pad(name, 18) + pad(rx, 20) + std::string(tx);
-}
-const std::string kEndText = "Das Ende des Such-Files ist erreicht! Nach 5 sec. geht es weiter!";
 // The station text after the locator, with the channel "AB12" in its column.
 const std::string kOrt = " " + pad("Musterstadt Sendeturm", 29) + pad("QQ0ABC", 10) +
                          pad("ab12", 7) + "FM  C4F QX1AB  S01 1";
@@ -63,7 +58,7 @@ std::vector<Row> channel_box(const Row& row18) {
   Row r18 = row18;
   r18.put(1, 'e', "╠").put(80, 'e', "╣");
   Row r19 = Row().put(1, 'e', "║" + std::string(78, ' ') + "║");
-  r19.put(8, 'f', shown("AB12", "430.1250", "437.7250"));
+  r19.put(8, 'f', shown_channel("AB12", "430.1250", "437.7250"));
   Row r20;
   r20.put(1, 'e', "╚═════")
       .put(7, 'c', " Kanal ")
@@ -100,11 +95,8 @@ std::vector<PanelCase> panel_cases() {
   cases.push_back({"1 normal entry",
                    none,
                    1,
-                   {erased_text_title,
-                    Row().put(5, 'f',
-                              "Normale Locator / Grad - Eingabe! Kein besonderer Ort ausgewählt!"
-                              "       "),
-                    closed_corners(), yellow_blanks(), yellow_blanks()}});
+                   {erased_text_title, Row().put(5, 'f', kNormalText + "       "), closed_corners(),
+                    yellow_blanks(), yellow_blanks()}});
   cases.push_back({"2 message line cleared",
                    none,
                    2,
@@ -224,8 +216,6 @@ struct ChannelCase {
   std::string shown;    // row 19 from column 8, 46 characters; empty: no frequency
 };
 
-const std::string kNoFrequency = "Es war keine Frequenz-Angabe für den Kanal zu finden!";
-
 TEST(ChannelLookup, FindsTheFirstLineHoldingTheChannelName) {
   const std::string r3 = channel_line("R3", "145.0750", "145.6750");
   const std::string r3x = channel_line("R3X", "145.0875", "145.6875");
@@ -234,15 +224,16 @@ TEST(ChannelLookup, FindsTheFirstLineHoldingTheChannelName) {
   const std::string packed = channel_line("RV48-RV63-RU692-XY", "145.6000    145.0000", "145.0000");
   const ChannelCase cases[] = {
       {"a three-character name with its blanks", "R3X  ", r3xa + r3 + r3x,
-       shown("R3X", "145.0875", "145.6875")},
+       shown_channel("R3X", "145.0875", "145.6875")},
       {"a longer name that starts with it is no match", "R3X  ", r3xa, ""},
       {"small letters in record and table", "r3x  ", channel_line("r3x", "145.0875", "145.6875"),
-       shown("R3X", "145.0875", "145.6875")},
+       shown_channel("R3X", "145.0875", "145.6875")},
       {"a blank channel finds five blanks in a row", "     ", packed + r3xa,
-       shown("R3XA", "145.1000", "145.7000")},
-      {"the last line with its line end", "R3X  ", r3 + r3x, shown("R3X", "145.0875", "145.6875")},
+       shown_channel("R3XA", "145.1000", "145.7000")},
+      {"the last line with its line end", "R3X  ", r3 + r3x,
+       shown_channel("R3X", "145.0875", "145.6875")},
       {"the last line without its line end", "R3X  ", r3 + r3x.substr(0, qth::channel_line::kSize),
-       shown("R3X", "145.0875", "145.6875")},
+       shown_channel("R3X", "145.0875", "145.6875")},
       {"a shorter remainder is no line", "R3X  ", r3 + r3x.substr(0, qth::channel_line::kSize - 1),
        ""},
       // The name would match across columns 44-48; only 0-45 are looked at.

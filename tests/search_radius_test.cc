@@ -9,13 +9,9 @@
 
 #include "search_fixture.h"
 #include "tui/codes.h"
-#include "tui/distance.h"
-#include "tui/locators.h"
 
 namespace qth::testing {
 namespace {
-
-const std::string kNormal = "Normale Locator / Grad - Eingabe! Kein besonderer Ort ausgewählt!";
 
 // A started program (own locator JO61QM) with relais.dat as given.
 struct RadiusSearch : SearchFixture {
@@ -33,29 +29,7 @@ struct RadiusSearch : SearchFixture {
     p.con.key(kReturn);
     return p.run_keys();
   }
-  std::uint8_t key(std::uint8_t k) {
-    if (k == kF3)
-      p.con.ext(kF3);
-    else
-      p.con.key(k);
-    return p.run_keys();
-  }
-  std::string floc() const { return std::string(p.app.floc); }
 };
-
-// The distance from JO61QM to loc as the search measures it.
-float distance_to(const char* loc, float U = 40029.0f) {
-  TestConsole con;
-  App a(con);
-  std::strcpy(a.eloc, "JO61QM");
-  std::strcpy(a.floc, loc);
-  a.U = U;
-  a.stelle = 1;
-  a.eanz = 0;
-  gradber(a);
-  Entf(a);
-  return a.Ent;
-}
 
 TEST(RadiusPrompt, UpAndDownStepByFiveWithinTheirOwnLimits) {
   const struct {
@@ -120,7 +94,7 @@ TEST(RadiusSearch, FindsTheStationsInsideOneAfterTheOther) {
   EXPECT_EQ(r.p.row(16, 13, 52), " 140KM-UMKREIS-RELAIS-SUCHE VOM EIGENEN LOCATOR AUS ");
   EXPECT_EQ(r.p.row(17, 7, 20), " Dresden            ");
   EXPECT_EQ(r.p.row(18, 1, 25), "╠═══   QTH (vollständig) ");
-  EXPECT_EQ(r.p.row(19, 8, 46), pad("AB12", 18) + pad("430.1250", 20) + "437.7250");
+  EXPECT_EQ(r.p.row(19, 8, 46), shown_channel("AB12", "430.1250", "437.7250"));
   EXPECT_FALSE(r.p.con.screen().cursor_visible());
   // The search stands at the start of the next line.
   EXPECT_EQ(stations().substr(static_cast<std::size_t>(a.rr), 6), "JO62QM");
@@ -139,13 +113,13 @@ TEST(RadiusSearch, FindsTheStationsInsideOneAfterTheOther) {
   EXPECT_FALSE(a.station.is_open());
   EXPECT_TRUE(r.p.con.screen().cursor_visible());
   EXPECT_EQ(r.p.row(16, 12, 57), doubles(57));
-  EXPECT_EQ(r.p.row(17, 5, 65), kNormal);
+  EXPECT_EQ(r.p.row(17, 5, 65), kNormalText);
   EXPECT_EQ(r.p.cursor_x(), 22);
   EXPECT_EQ(r.p.cursor_y(), 14);
 }
 
 TEST(RadiusSearch, AStationExactlyAtTheRadiusIsInside) {
-  const float d = distance_to("JO62QM");
+  const float d = Calculator("JO61QM").distance("JO62QM");
   ASSERT_GT(d, 50.0f);
   for (const bool inside : {true, false}) {
     SCOPED_TRACE(inside ? "at the radius" : "just beyond it");
@@ -174,8 +148,7 @@ TEST(RadiusSearch, NoStationInsideEndsAtOnce) {
   r.p.con.key(kReturn);
   EXPECT_EQ(r.p.ein_only(), kLocators);
   EXPECT_EQ(r.p.row(16, 12, 57), doubles(57));
-  EXPECT_EQ(r.p.row(17, 5, 65),
-            "Das Ende des Such-Files ist erreicht! Nach 5 sec. geht es weiter!");
+  EXPECT_EQ(r.p.row(17, 5, 65), kEndText);
   EXPECT_EQ(r.p.row(18, 5, 72), doubles(72));
   EXPECT_EQ(r.p.con.waits(), std::vector<unsigned>{5000});
   EXPECT_EQ(r.floc(), "JN59NM");
@@ -194,7 +167,7 @@ TEST(RadiusSearch, F3EndsTheSearchWithTheNormalText) {
   EXPECT_EQ(a.ausw, 0);
   EXPECT_FALSE(a.station.is_open());
   EXPECT_EQ(r.p.row(16, 12, 57), doubles(57));
-  EXPECT_EQ(r.p.row(17, 5, 72), pad(kNormal, 72));
+  EXPECT_EQ(r.p.row(17, 5, 72), pad(kNormalText, 72));
   EXPECT_EQ(r.p.row(18), "╚" + doubles(78) + "╝");
   EXPECT_EQ(r.p.row(19), std::string(80, ' '));
 }
@@ -206,7 +179,7 @@ TEST(RadiusSearch, TheCircumferenceInForceDecidesOnEveryStep) {
   for (const bool larger : {false, true}) {
     SCOPED_TRACE(larger ? "one km more with Alt-Up" : "unchanged");
     RadiusSearch r(file);
-    r.p.app.umk = distance_to("JO62QM");
+    r.p.app.umk = Calculator("JO61QM").distance("JO62QM");
     r.p.con.ext(kF4);
     r.p.con.key(kReturn);
     ASSERT_EQ(r.p.run_keys(), kRadiusHit);

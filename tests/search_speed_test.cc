@@ -18,7 +18,7 @@
 #include "core/locator.h"
 #include "core/record_match.h"
 #include "core/station_record.h"
-#include "test_support.h"
+#include "search_fixture.h"
 #include "testing/record_reader.h"
 #include "testing/text_match.h"
 #include "tui/codes.h"
@@ -55,24 +55,6 @@ std::string locator_of(std::size_t lon, std::size_t lat) {
   chars(lat, &loc[1], &loc[3], &loc[5]);
   return loc;
 }
-
-// A program state that measures distances the way the calculator does.
-struct Calculator {
-  TestConsole con;
-  App a{con};
-  explicit Calculator(const char* own, float U = 40029.0f) {
-    std::strcpy(a.eloc, own);
-    a.U = U;
-  }
-  // Entf's distance to loc; E is left in a.E.
-  float distance(const std::string& loc) {
-    std::memcpy(a.floc, loc.data(), 6);
-    a.eanz = 0;
-    gradber(a);
-    Entf(a);
-    return a.Ent;
-  }
-};
 
 const char* const kOwn[] = {"JO61QM", "AA00AA", "RR99XX", "JJ00AA", "II99XX", "RA09XA", "FN31PR"};
 const float kCircumferences[] = {39940.0f, 40029.0f, 40078.0f};

@@ -14,7 +14,6 @@ namespace qth::testing {
 namespace {
 
 const std::string kPrompt = "Zu suchenden Text eingeben (min. 2Zeich.) ==> ";
-const std::string kNormal = "Normale Locator / Grad - Eingabe! Kein besonderer Ort ausgewählt!";
 
 std::string relais() {
   return kHeader + station("JO62QM", "Musterstadt Sendeturm", "QQ0ABC", "AB12") +
@@ -38,21 +37,6 @@ struct TextSearch : SearchFixture {
     p.start();
     p.con.reset_counters();
   }
-  // F1 or F2, the text and Return.
-  std::uint8_t search(const std::string& text, std::uint8_t scan = kF1) {
-    p.con.ext(scan);
-    p.con.type(text);
-    p.con.key(kReturn);
-    return p.run_keys();
-  }
-  std::uint8_t key(std::uint8_t k) {
-    if (k == kF3)
-      p.con.ext(kF3);
-    else
-      p.con.key(k);
-    return p.run_keys();
-  }
-  std::string floc() const { return std::string(p.app.floc); }
 };
 
 struct InputCase {
@@ -144,7 +128,7 @@ TEST(TextSearch, MatchesAnywhereInTheRecordWhateverTheCase) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     TextSearch t;
-    EXPECT_EQ(t.search(c.text), kTextHit);
+    EXPECT_EQ(t.text_search(c.text), kTextHit);
     EXPECT_EQ(t.floc(), c.floc);
     EXPECT_EQ(std::string(t.p.app.merkloc), "JN59NM");
   }
@@ -152,7 +136,7 @@ TEST(TextSearch, MatchesAnywhereInTheRecordWhateverTheCase) {
 
 TEST(TextSearch, AHitShowsTheStationAsTheForeignOne) {
   TextSearch t;
-  ASSERT_EQ(t.search("Fernseh"), kTextHit);
+  ASSERT_EQ(t.text_search("Fernseh"), kTextHit);
   App& a = t.p.app;
   EXPECT_EQ(t.p.row(14, 22, 6), "JO61UA");
   EXPECT_EQ(std::string(a.sucht), "fernseh");  // folded by the search
@@ -160,7 +144,7 @@ TEST(TextSearch, AHitShowsTheStationAsTheForeignOne) {
   EXPECT_EQ(t.p.row(17, 7, 67),
             pad(" Dresden Fernsehturm          QQ0DRS    ab12   FM  C4F QX1AB  S01 1", 67));
   EXPECT_EQ(t.p.row(18, 1, 25), "╠═══   QTH (vollständig) ");
-  EXPECT_EQ(t.p.row(19, 8, 46), pad("AB12", 18) + pad("430.1250", 20) + "437.7250");
+  EXPECT_EQ(t.p.row(19, 8, 46), shown_channel("AB12", "430.1250", "437.7250"));
   EXPECT_FALSE(t.p.con.screen().cursor_visible());
   // The search stands on the hit's line end, the file still open.
   ASSERT_GT(a.rr, 0);
@@ -174,11 +158,11 @@ TEST(TextSearch, AHitShowsTheStationAsTheForeignOne) {
 
 TEST(TextSearch, ReturnFindsTheNextHitAndTheEndRestoresTheForeignLocator) {
   TextSearch t;
-  ASSERT_EQ(t.search("DRESDEN"), kTextHit);
+  ASSERT_EQ(t.text_search("DRESDEN"), kTextHit);
   EXPECT_EQ(t.floc(), "JO61UA");
   EXPECT_EQ(t.key(kReturn), kTextHit);
   EXPECT_EQ(t.floc(), "JO61VB");
-  EXPECT_EQ(t.p.row(19, 8, 53), "Es war keine Frequenz-Angabe für den Kanal zu finden!");
+  EXPECT_EQ(t.p.row(19, 8, 53), kNoFrequency);
   t.p.con.reset_counters();
 
   EXPECT_EQ(t.key(kReturn), kLocators);
@@ -192,7 +176,7 @@ TEST(TextSearch, ReturnFindsTheNextHitAndTheEndRestoresTheForeignLocator) {
   EXPECT_TRUE(t.p.con.screen().cursor_visible());
   EXPECT_EQ(t.p.cursor_x(), 22);
   EXPECT_EQ(t.p.cursor_y(), 14);
-  EXPECT_EQ(t.p.row(17, 5, 65), kNormal);
+  EXPECT_EQ(t.p.row(17, 5, 65), kNormalText);
   EXPECT_EQ(t.p.row(16, 30, 24), doubles(24));
 }
 
@@ -203,8 +187,7 @@ TEST(TextSearch, TheEndOfTheFileShowsItsMessageForFiveSeconds) {
   t.p.con.key(kReturn);
   EXPECT_EQ(t.p.ein_only(), kLocators);
   // Before the main loop redraws the panel: the end message.
-  EXPECT_EQ(t.p.row(17, 5, 65),
-            "Das Ende des Such-Files ist erreicht! Nach 5 sec. geht es weiter!");
+  EXPECT_EQ(t.p.row(17, 5, 65), kEndText);
   EXPECT_EQ(t.p.con.waits(), std::vector<unsigned>{5000});
   EXPECT_EQ(t.floc(), "JN59NM");
   EXPECT_EQ(t.p.cursor_x(), 22);
@@ -214,7 +197,7 @@ TEST(TextSearch, TheEndOfTheFileShowsItsMessageForFiveSeconds) {
 TEST(TextSearch, F3AfterSeveralHitsRestoresTheForeignLocator) {
   TextSearch t;
   std::strcpy(t.p.app.floc, "KN08AA");
-  ASSERT_EQ(t.search("o6"), kTextHit);  // every JO6 locator
+  ASSERT_EQ(t.text_search("o6"), kTextHit);  // every JO6 locator
   ASSERT_EQ(t.key(kReturn), kTextHit);
   ASSERT_EQ(t.key(kReturn), kTextHit);
   EXPECT_EQ(t.floc(), "JO61VB");
@@ -231,7 +214,7 @@ TEST(TextSearch, F3AfterSeveralHitsRestoresTheForeignLocator) {
   EXPECT_TRUE(t.p.con.screen().cursor_visible());
   // Title erased, border line, no channel box.
   EXPECT_EQ(t.p.row(16, 30, 24), doubles(24));
-  EXPECT_EQ(t.p.row(17, 5, 65), kNormal);
+  EXPECT_EQ(t.p.row(17, 5, 65), kNormalText);
   EXPECT_EQ(t.p.row(18), "╚" + doubles(78) + "╝");
   EXPECT_EQ(t.p.row(19), std::string(80, ' '));
 }
