@@ -38,9 +38,9 @@ struct Row {
 };
 
 const std::string kBlanks80(80, ' ');
-// The station text after the locator, with the channel "AB12" in its column.
-const std::string kOrt = " " + pad("Musterstadt Sendeturm", 29) + pad("QQ0ABC", 10) +
-                         pad("ab12", 7) + "FM  C4F QX1AB  S01 1";
+// The station text after the locator; its channel "ab12" finds AB12 in the table.
+const std::string kOrt(field(station("", "Musterstadt Sendeturm", "QQ0ABC", "ab12"),
+                             station_record::kAfterLocator));
 
 Row closed_corners() { return Row().put(1, 'e', "╚").put(80, 'e', "╝"); }
 Row yellow_blanks() { return Row().put(1, 'e', kBlanks80); }
