@@ -12,6 +12,7 @@
 #include "core/cp437.h"
 #include "core/station_record.h"
 #include "tui/config.h"
+#include "tui/screen_layout.h"
 #include "tui/screen_text.h"
 #include "tui/station_file.h"
 
@@ -26,11 +27,11 @@ constexpr Field kChannelInOrt = station_record::kChannel.within(station_record::
 // Opens the frame downwards and draws the empty box row 19.
 void open_box(Console& c) {
   c.textcolor(kYellow);
-  c.gotoxy(1, 18);
+  c.gotoxy(1, kPanelBorderRow);
   c.cputs("╠"_cp);
-  c.gotoxy(80, 18);
+  c.gotoxy(80, kPanelBorderRow);
   c.cputs("╣"_cp);
-  c.gotoxy(1, 19);
+  c.gotoxy(1, kChannelRow);
   c.cputs("║"_cp);
   c.cputs(std::string(78, ' '));
   c.cputs("║"_cp);
@@ -53,7 +54,7 @@ void found_box(App& a) {
   c.cputs(" TX in MHz ");
   c.textcolor(kYellow);
   c.cputs(double_line(24) + std::string("╝"_cp));
-  c.gotoxy(8, 19);
+  c.gotoxy(kChannelColumn, kChannelRow);
   c.textcolor(kWhite);
   c.put_glyphs(std::string_view(a.kanal, kShownSize));
 }
@@ -61,9 +62,9 @@ void found_box(App& a) {
 void no_frequency_box(App& a) {
   Console& c = a.con;
   open_box(c);
-  c.gotoxy(1, 20);
+  c.gotoxy(1, kChannelBorderRow);
   c.cputs(std::string("╚"_cp) + double_line(78) + std::string("╝"_cp));
-  c.gotoxy(8, 19);
+  c.gotoxy(kChannelColumn, kChannelRow);
   c.textcolor(kWhite);
   c.cputs("Es war keine Frequenz-Angabe für den Kanal zu finden!"_cp);
 }

@@ -30,7 +30,7 @@ inline bool radius_search(std::uint8_t ausw) {
   return ausw == kRadiusRelais || ausw == kRadiusDigi;
 }
 
-// The states stanz() draws on the station panel (rows 16-20).
+// The states stanz() draws on the station panel.
 enum Panel : std::uint8_t {
   kPanelNormal = 1,           // normal entry, no station chosen
   kPanelClearLine = 2,        // the message line blanked

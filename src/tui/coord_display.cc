@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/coordinates.h"
+#include "tui/screen_layout.h"
 
 namespace qth::tui {
 
@@ -17,21 +18,21 @@ void show_station(App& a, long double lon, long double lat, int decimal_row) {
   lon = std::fabs(lon);
   lat = std::fabs(lat);
   const coord::Dms x = coord::truncate_dms(lon), y = coord::truncate_dms(lat);
-  c.gotoxy(58, decimal_row + 1);
+  c.gotoxy(kLatitudeColumn, decimal_row + 1);
   c.cputs(coord::dms_field(y.deg, y.min, y.sec, false, north));
-  c.gotoxy(43, decimal_row + 1);
+  c.gotoxy(kLongitudeColumn, decimal_row + 1);
   c.cputs(coord::dms_field(x.deg, x.min, x.sec, true, east));
-  c.gotoxy(58, decimal_row);
+  c.gotoxy(kLatitudeColumn, decimal_row);
   c.cputs(coord::decimal_field(lat, false, north));
-  c.gotoxy(43, decimal_row);
+  c.gotoxy(kLongitudeColumn, decimal_row);
   c.cputs(coord::decimal_field(lon, true, east));
 }
 
 }  // namespace
 
 void anzgrad(App& a) {
-  show_station(a, a.elgrad, a.ebgrad, 11);
-  show_station(a, a.flgrad, a.fbgrad, 14);
+  show_station(a, a.elgrad, a.ebgrad, kOwnRow);
+  show_station(a, a.flgrad, a.fbgrad, kForeignRow);
 }
 
 }  // namespace qth::tui

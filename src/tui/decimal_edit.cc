@@ -10,18 +10,23 @@
 #include "tui/cursor.h"
 #include "tui/digits.h"
 #include "tui/editing.h"
+#include "tui/screen_layout.h"
 #include "tui/screen_text.h"
 
 namespace qth::tui {
 
 namespace {
 
-constexpr EditPosition kLongitude[] = {{43, 0, '1'}, {44, 1, '9'}, {45, 2, '9'},
-                                       {47, 3, '9'}, {48, 4, '9'}, {49, 5, '9'},
-                                       {50, 6, '9'}, {51, 7, '9'}, {54, kHemisphere, 0}};
-constexpr EditPosition kLatitude[] = {{58, 0, '9'}, {59, 1, '9'},        {61, 2, '9'},
-                                      {62, 3, '9'}, {63, 4, '9'},        {64, 5, '9'},
-                                      {65, 6, '9'}, {68, kHemisphere, 0}};
+// The digits of "013.12345" and "51.12345", then the hemisphere letter.
+constexpr int kLon = kLongitudeColumn, kLat = kLatitudeColumn;
+constexpr EditPosition kLongitude[] = {
+    {kLon, 0, '1'},     {kLon + 1, 1, '9'}, {kLon + 2, 2, '9'},
+    {kLon + 4, 3, '9'}, {kLon + 5, 4, '9'}, {kLon + 6, 5, '9'},
+    {kLon + 7, 6, '9'}, {kLon + 8, 7, '9'}, {kLongitudeHemisphere, kHemisphere, 0}};
+constexpr EditPosition kLatitude[] = {{kLat, 0, '9'},     {kLat + 1, 1, '9'},
+                                      {kLat + 3, 2, '9'}, {kLat + 4, 3, '9'},
+                                      {kLat + 5, 4, '9'}, {kLat + 6, 5, '9'},
+                                      {kLat + 7, 6, '9'}, {kLatitudeHemisphere, kHemisphere, 0}};
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "tui/screen_layout.h"
+
 namespace qth::tui {
 
 WorkingCoordinate coordinate(App& a, bool foreign, bool longitude) {
@@ -27,12 +29,12 @@ bool positive(float sign) { return sign == 1.0f; }
 
 void draw_dms(App& a, int row, const WorkingCoordinate& c, long double deg, long double min,
               long double sec) {
-  a.con.gotoxy(c.longitude ? 43 : 58, row);
+  a.con.gotoxy(c.longitude ? kLongitudeColumn : kLatitudeColumn, row);
   a.con.cputs(coord::dms_field(deg, min, sec, c.longitude, positive(c.sign)));
 }
 
 void draw_decimal(App& a, int row, const WorkingCoordinate& c) {
-  a.con.gotoxy(c.longitude ? 43 : 58, row);
+  a.con.gotoxy(c.longitude ? kLongitudeColumn : kLatitudeColumn, row);
   a.con.cputs(coord::decimal_field(c.grad, c.longitude, positive(c.sign)));
 }
 
@@ -53,7 +55,7 @@ void spgrad(App& a) {
 
 void spanz(App& a) {
   for (bool foreign : {false, true}) {
-    const int dms_row = foreign ? 15 : 12;
+    const int dms_row = foreign ? kForeignDmsRow : kOwnDmsRow;
     for (bool longitude : {true, false}) {
       WorkingCoordinate c = coordinate(a, foreign, longitude);
       const float* m = c.dms;
@@ -64,7 +66,7 @@ void spanz(App& a) {
       c.grad = coord::dms_magnitude(deg, min, sec);
     }
     for (bool longitude : {true, false})
-      draw_decimal(a, dms_row - 1, coordinate(a, foreign, longitude));
+      draw_decimal(a, foreign ? kForeignRow : kOwnRow, coordinate(a, foreign, longitude));
   }
   each_coordinate(a, [](WorkingCoordinate c) { c.grad = coord::with_sign(c.grad, c.sign); });
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/great_circle.h"
+#include "tui/screen_layout.h"
 
 namespace qth::tui {
 
@@ -15,13 +16,13 @@ void Entf(App& a) {
   if (a.eanz != 1) return;
 
   Console& c = a.con;
-  c.gotoxy(23, 22);
+  c.gotoxy(kFigureColumn, kDistanceRow);
   c.cputs(km_figure(a.Ent, a.stelle));
   c.textcolor(kGreen);
   c.cputs(" oder");
   c.textcolor(kWhite);
   c.cputs(sea_miles_figure(a.Ent, a.stelle));
-  c.gotoxy(12, 25);
+  c.gotoxy(kLongPathColumn, kLongPathRow);
   if (a.Ent > kLongPathFrom) {
     c.textcolor(kLightGreen);
     c.cputs("Long Path: ");
@@ -30,16 +31,16 @@ void Entf(App& a) {
     c.textcolor(kGreen);
     c.cputs(" Hierbei eigene/fremde Beamri. vertauschen!");
   } else {
-    c.cputs(std::string(68, ' '));
+    c.cputs(std::string(kLongPathWidth, ' '));
   }
   c.textcolor(kWhite);
 }
 
 void Wink(App& a) {
   const BeamHeadings h = beam_headings(a.E, a.elgrad, a.ebgrad, a.flgrad, a.fbgrad, a.pi);
-  a.con.gotoxy(23, 24);
+  a.con.gotoxy(kFigureColumn, kForeignHeadingRow);
   a.con.cputs(degrees_figure(h.foreign, a.stelle));
-  a.con.gotoxy(23, 23);
+  a.con.gotoxy(kFigureColumn, kOwnHeadingRow);
   a.con.cputs(degrees_figure(h.own, a.stelle));
 }
 

@@ -5,9 +5,10 @@
 
 namespace qth::tui {
 
-// Distance (E, Ent) and, with eanz = 1, its display on rows 22 and 25.
+// Distance (E, Ent) and, with eanz = 1, its display on the distance row
+// and the long-path row.
 void Entf(App& a);
-// Both beam headings on rows 23 and 24.
+// Both beam headings on their rows.
 void Wink(App& a);
 
 }  // namespace qth::tui

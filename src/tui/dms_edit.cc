@@ -6,17 +6,26 @@
 #include "tui/cursor.h"
 #include "tui/digits.h"
 #include "tui/editing.h"
+#include "tui/screen_layout.h"
 #include "tui/screen_text.h"
 
 namespace qth::tui {
 
 namespace {
 
-constexpr EditPosition kLongitude[] = {{43, 0, '1'}, {44, 1, '9'},        {45, 2, '9'},
-                                       {47, 3, '5'}, {48, 4, '9'},        {50, 5, '5'},
-                                       {51, 6, '9'}, {54, kHemisphere, 0}};
-constexpr EditPosition kLatitude[] = {{58, 1, '9'}, {59, 2, '9'}, {61, 3, '5'},        {62, 4, '9'},
-                                      {64, 5, '5'}, {65, 6, '9'}, {68, kHemisphere, 0}};
+// The digits of "013°52'22''" and "51°52'22''", then the hemisphere letter.
+constexpr int kLon = kLongitudeColumn, kLat = kLatitudeColumn;
+constexpr EditPosition kLongitude[] = {{kLon, 0, '1'},     {kLon + 1, 1, '9'},
+                                       {kLon + 2, 2, '9'}, {kLon + 4, 3, '5'},
+                                       {kLon + 5, 4, '9'}, {kLon + 7, 5, '5'},
+                                       {kLon + 8, 6, '9'}, {kLongitudeHemisphere, kHemisphere, 0}};
+constexpr EditPosition kLatitude[] = {{kLat, 1, '9'},
+                                      {kLat + 1, 2, '9'},
+                                      {kLat + 3, 3, '5'},
+                                      {kLat + 4, 4, '9'},
+                                      {kLat + 6, 5, '5'},
+                                      {kLat + 7, 6, '9'},
+                                      {kLatitudeHemisphere, kHemisphere, 0}};
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "tui/codes.h"
 #include "tui/cursor.h"
+#include "tui/screen_layout.h"
 #include "tui/screen_text.h"
 
 namespace qth::tui {
@@ -15,12 +16,15 @@ struct Range {
   char lo, hi;
 };
 
-// Characters allowed at each locator position (screen columns 22-27).
-constexpr Range kRange[6] = {{'A', 'R'}, {'A', 'R'}, {'0', '9'},
-                             {'0', '9'}, {'A', 'X'}, {'A', 'X'}};
+// Characters allowed at each locator position.
+constexpr Range kRange[kLocatorLength] = {{'A', 'R'}, {'A', 'R'}, {'0', '9'},
+                                          {'0', '9'}, {'A', 'X'}, {'A', 'X'}};
 
 // Locator position under the cursor, or -1 when it is on none.
-int position(const App& a) { return a.cx >= 22 && a.cx <= 27 ? a.cx - 22 : -1; }
+int position(const App& a) {
+  const int pos = a.cx - kLocatorColumn;
+  return pos >= 0 && pos < kLocatorLength ? pos : -1;
+}
 
 char* edited(App& a) { return a.cloc == 1 ? a.eloc : a.floc; }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/locator.h"
+#include "tui/screen_layout.h"
 
 namespace qth::tui {
 
@@ -15,7 +16,7 @@ void store_and_show(App& a, char* loc, int row, long double lon, long double lat
   const std::array<char, 6> c = locator_of(lon, lat);
   for (int i = 0; i < 6; ++i) loc[i] = c[i];
   loc[6] = '\0';
-  a.con.gotoxy(22, row);
+  a.con.gotoxy(kLocatorColumn, row);
   a.con.cputs(std::string_view(loc, 6));
 }
 
@@ -30,8 +31,8 @@ void gradber(App& a) {
   a.fbgrad = foreign.lat;
 }
 
-void ELoc(App& a) { store_and_show(a, a.eloc, 11, a.elgrad, a.ebgrad); }
+void ELoc(App& a) { store_and_show(a, a.eloc, kOwnRow, a.elgrad, a.ebgrad); }
 
-void FLoc(App& a) { store_and_show(a, a.floc, 14, a.flgrad, a.fbgrad); }
+void FLoc(App& a) { store_and_show(a, a.floc, kForeignRow, a.flgrad, a.fbgrad); }
 
 }  // namespace qth::tui

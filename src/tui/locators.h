@@ -7,7 +7,7 @@ namespace qth::tui {
 
 // The four coordinates from eloc and floc (sub-square centres).
 void gradber(App& a);
-// eloc / floc from the coordinates, written at column 22, row 11 / 14.
+// eloc / floc from the coordinates, written in the own / foreign locator field.
 void ELoc(App& a);
 void FLoc(App& a);
 

@@ -12,6 +12,7 @@
 #include "tui/distance.h"
 #include "tui/locators.h"
 #include "tui/panel.h"
+#include "tui/screen_layout.h"
 #include "tui/screen_text.h"
 #include "tui/station_file.h"
 
@@ -25,16 +26,16 @@ namespace {
 enum class Variant { kStartup, kChanged, kTextStation, kRadiusStation };
 
 void clear_results(App& a, int width) {
-  for (int row = 22; row <= 24; ++row) {
-    a.con.gotoxy(22, row);
+  for (int row = kDistanceRow; row <= kForeignHeadingRow; ++row) {
+    a.con.gotoxy(kResultColumn, row);
     a.con.cputs(std::string(width, ' '));
   }
-  a.con.gotoxy(12, 25);
-  a.con.cputs(std::string(68, ' '));
+  a.con.gotoxy(kLongPathColumn, kLongPathRow);
+  a.con.cputs(std::string(kLongPathWidth, ' '));
 }
 
 void write_locator(App& a, int row, const char* loc) {
-  a.con.gotoxy(22, row);
+  a.con.gotoxy(kLocatorColumn, row);
   a.con.put_glyphs(std::string_view(loc, strnlen(loc, 9)));
 }
 
@@ -64,8 +65,8 @@ void locator_recomputation(App& a, Variant v) {
   } else if (v != Variant::kStartup) {
     a.bb = 0;
   }
-  write_locator(a, 11, a.eloc);
-  write_locator(a, 14, a.floc);
+  write_locator(a, kOwnRow, a.eloc);
+  write_locator(a, kForeignRow, a.floc);
   gradber(a);
   anzgrad(a);
   if (same_locator(a.eloc, a.floc)) {

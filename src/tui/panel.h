@@ -1,5 +1,5 @@
-// The station panel: the separator on row 16, the message line on row 17,
-// the bottom border on row 18 and the channel box below it.
+// The station panel: the search title in the separator row, the message
+// line, the bottom border and the channel box below it (screen_layout.h).
 #pragma once
 
 #include <cstdint>

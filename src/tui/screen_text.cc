@@ -4,6 +4,7 @@
 
 #include "core/cp437.h"
 #include "core/settings.h"
+#include "tui/screen_layout.h"
 
 namespace qth::tui {
 
@@ -60,7 +61,7 @@ void bild1(App& a) {
 
 void show_circumference(App& a) {
   Console& c = a.con;
-  c.gotoxy(48, 5);
+  c.gotoxy(kCircumferenceColumn, kCircumferenceRow);
   c.textcolor(kWhite);
   c.cprintf("%5.0f Km", static_cast<double>(a.U));
   c.textcolor(kGreen);
@@ -98,30 +99,31 @@ void bild3(App& a) {
     c.textcolor(colour);
     c.cputs(text);
   };
-  at(43, 10, kLightGreen, "Länge          Breite"_cp);
-  for (int row : {11, 14}) {
-    at(5, row, kLightGreen, row == 11 ? "Eigener Locator: " : "Fremder Locator: ");
-    at(22, row, kWhite, kStartOwnLocator);
+  constexpr int lon = kLongitudeColumn, lat = kLatitudeColumn;
+  at(lon, kOwnRow - 1, kLightGreen, "Länge          Breite"_cp);
+  for (int row : {kOwnRow, kForeignRow}) {
+    at(5, row, kLightGreen, row == kOwnRow ? "Eigener Locator: " : "Fremder Locator: ");
+    at(kLocatorColumn, row, kWhite, kStartOwnLocator);
     at(30, row, kLightGreen, "dez. Koord.: ");
-    at(43, row, kWhite, "013.12345");
-    at(54, row, kWhite, "O");
-    at(58, row, kWhite, "51.12345");
-    at(68, row, kWhite, "N");
+    at(lon, row, kWhite, "013.12345");
+    at(kLongitudeHemisphere, row, kWhite, "O");
+    at(lat, row, kWhite, "51.12345");
+    at(kLatitudeHemisphere, row, kWhite, "N");
     at(34, row + 1, kLightGreen, "oder so: ");
-    at(43, row + 1, kWhite, "013");
-    at(46, row + 1, kWhite, "°"_cp);
-    at(47, row + 1, kWhite, "52");
-    at(49, row + 1, kWhite, "'");
-    at(50, row + 1, kWhite, "22");
-    at(52, row + 1, kWhite, "''");
-    at(54, row + 1, kWhite, "O");
-    at(58, row + 1, kWhite, "51");
-    at(60, row + 1, kWhite, "°"_cp);
-    at(61, row + 1, kWhite, "52");
-    at(63, row + 1, kWhite, "'");
-    at(64, row + 1, kWhite, "22");
-    at(66, row + 1, kWhite, "''");
-    at(68, row + 1, kWhite, "N");
+    at(lon, row + 1, kWhite, "013");
+    at(lon + 3, row + 1, kWhite, "°"_cp);
+    at(lon + 4, row + 1, kWhite, "52");
+    at(lon + 6, row + 1, kWhite, "'");
+    at(lon + 7, row + 1, kWhite, "22");
+    at(lon + 9, row + 1, kWhite, "''");
+    at(kLongitudeHemisphere, row + 1, kWhite, "O");
+    at(lat, row + 1, kWhite, "51");
+    at(lat + 2, row + 1, kWhite, "°"_cp);
+    at(lat + 3, row + 1, kWhite, "52");
+    at(lat + 5, row + 1, kWhite, "'");
+    at(lat + 6, row + 1, kWhite, "22");
+    at(lat + 8, row + 1, kWhite, "''");
+    at(kLatitudeHemisphere, row + 1, kWhite, "N");
   }
 }
 
@@ -135,14 +137,14 @@ void beep_and_erase(App& a, int erase_width) {
     c.nosound();
     c.delay(100);
   }
-  c.gotoxy(40, 24);
+  c.gotoxy(kMessageColumn, kMessageRow);
   c.textcolor(kLightGreen);
   c.cputs(std::string(erase_width, ' '));
   c.textcolor(kWhite);
 }
 
 void message(App& a, std::string_view text) {
-  a.con.gotoxy(40, 24);
+  a.con.gotoxy(kMessageColumn, kMessageRow);
   a.con.textcolor(kLightRed);
   a.con.cputs(text);
   beep_and_erase(a, static_cast<int>(text.size()));
@@ -155,7 +157,7 @@ void Beep2(App& a) { message(a, "FAST gleiche Gradzahlen nicht möglich!!"_cp); 
 
 void Beep3(App& a) {
   Console& c = a.con;
-  c.gotoxy(40, 24);
+  c.gotoxy(kMessageColumn, kMessageRow);
   c.textcolor(kLightRed);
   c.cputs("Zuerst mit ");
   c.textcolor(kWhite);

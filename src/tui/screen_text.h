@@ -15,11 +15,11 @@ void bild3(App& a);  // entry field labels and sample values
 // n box-drawing double lines (═) in CP437, the frame's and the panel's.
 std::string double_line(std::size_t n);
 
-// Earth circumference at column 48, row 5: the value in white, the zone text
+// Earth circumference in the key legend: the value in white, the zone text
 // in green. Leaves the colour green; callers set what they need next.
 void show_circumference(App& a);
 
-// Messages at column 40, row 24: text, eight beeps (1.6 s), erased again.
+// Messages at kMessageColumn, kMessageRow: text, eight beeps (1.6 s), erased again.
 void Beep(App& a);   // "Falsche Eingabe!"
 void Beep1(App& a);  // equal locators
 void Beep2(App& a);  // almost equal positions
