@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/channel_table.h"
 #include "core/cp437.h"
+#include "core/station_list.h"
 #include "import/import.h"
 #include "import/layout.h"
 #include "import/text.h"
@@ -50,7 +52,7 @@ const std::string kExisting = "Kanaltabelle: eigene\r\n" + kTitle +
 
 // The records after the header.
 std::string records_of(const ImportResult& r) {
-  const auto start = data_start(r.station_list);
+  const auto start = search::header_end(r.station_list);
   return start ? r.station_list.substr(*start) : "(no header)";
 }
 
@@ -337,7 +339,7 @@ TEST(CsvImport, NewLinesAreNeverShadowedByEarlierOnes) {
   for (const char* key : {"RV40 ", "V40  "}) {
     const auto at = find_channel(r.channel_table, key);
     ASSERT_TRUE(at.has_value()) << key;
-    EXPECT_EQ(r.channel_table.substr(*at, 5), key);
+    EXPECT_EQ(r.channel_table.substr(at->offset, 5), key);
   }
 
   // A line already in the table that holds the key cannot be moved.
@@ -369,7 +371,9 @@ TEST(CsvImport, TheExistingTableIsKeptAndCompletedWhereNeeded) {
     const ImportResult r = import_csv("Locator,RX,TX\nJO61QM,145.6,145.0\n", {}, c.existing);
     EXPECT_EQ(r.channel_table, c.table);
     EXPECT_EQ(r.messages.size(), c.messages) << all_text(r.messages);
-    EXPECT_EQ(find_channel(r.channel_table, "RV48 "),
+    const auto rv48 = find_channel(r.channel_table, "RV48 ");
+    ASSERT_TRUE(rv48.has_value());
+    EXPECT_EQ(rv48->offset,
               r.channel_table.size() - added.size() - (c.table.back() == '\x1a' ? 1 : 0));
   }
 }

@@ -13,7 +13,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/channel_line.h"
+#include "core/channel_table.h"
 #include "core/locator.h"
+#include "core/station_list.h"
+#include "core/station_record.h"
 #include "import/import.h"
 #include "import/layout.h"
 #include "testing/fuzz_support.h"
@@ -22,6 +26,9 @@ namespace {
 
 using namespace qth::importer;
 using qth::fuzz::require;
+using qth::search::header_end;
+namespace station_record = qth::station_record;
+namespace channel_line = qth::channel_line;
 
 bool control(unsigned char b) { return b < 0x20 || b == 0x7F; }
 
@@ -58,25 +65,26 @@ bool layout_fault(const Message& m) {
 void check_import(std::string_view csv, std::string_view existing, const ImportOptions& options) {
   const ImportResult r = import_csv(csv, options, existing);
 
-  const auto start = data_start(r.station_list);
+  const auto start = header_end(r.station_list);
   require(start.has_value(), "the station list has no header");
-  require(clean_lines(std::string_view(r.station_list).substr(*start), kRecordSize),
+  require(clean_lines(std::string_view(r.station_list).substr(*start), station_record::kSize),
           "a record is not 73 bytes and CR LF without control bytes");
-  require((r.station_list.size() - *start) / (kRecordSize + 2) == r.counts.records,
+  require((r.station_list.size() - *start) / station_record::kLineSize == r.counts.records,
           "records and their count differ");
-  for (std::size_t at = *start; at < r.station_list.size(); at += kRecordSize + 2)
-    require(qth::valid_locator(std::string_view(r.station_list).substr(at, 6)),
+  for (std::size_t at = *start; at < r.station_list.size(); at += station_record::kLineSize)
+    require(qth::valid_locator(
+                qth::field(std::string_view(r.station_list).substr(at), station_record::kLocator)),
             "a record's locator");
 
   const std::string& table = r.channel_table;
   const std::size_t tail = !table.empty() && table.back() == '\x1a' ? 1 : 0;
-  const std::size_t added = r.counts.channels_added * (kTableLineSize + 2);
+  const std::size_t added = r.counts.channels_added * channel_line::kBlockSize;
   require(table.size() >= added + tail, "the table is shorter than its new lines");
   const std::size_t first_new = table.size() - tail - added;
-  require(clean_lines(std::string_view(table).substr(first_new, added), kTableLineSize),
+  require(clean_lines(std::string_view(table).substr(first_new, added), channel_line::kSize),
           "an added channel line is not 49 bytes and CR LF without control bytes");
-  require(data_start(table).has_value(), "the table has no header");
-  const bool tidy = data_start(existing) && !existing.empty() && existing.back() == '\n';
+  require(header_end(table).has_value(), "the table has no header");
+  const bool tidy = header_end(existing) && !existing.empty() && existing.back() == '\n';
   if (tidy) require(table.substr(0, existing.size()) == existing, "the existing table was changed");
 
   for (const Message& m : r.messages) require(printable(m.text), "a message holds a control");
@@ -84,13 +92,13 @@ void check_import(std::string_view csv, std::string_view existing, const ImportO
 
   // The one-pass lookup of many channels gives what the plain rule gives.
   std::set<std::string> keys;
-  for (std::size_t at = *start; at < r.station_list.size(); at += kRecordSize + 2)
-    keys.insert(upper_ascii(r.station_list.substr(at + kChannelAt, kChannelSize)));
+  for (std::size_t at = *start; at < r.station_list.size(); at += station_record::kLineSize)
+    keys.insert(upper_ascii(qth::field(r.station_list.substr(at), station_record::kChannel)));
   const auto hits = find_channels(table, keys);
   for (const std::string& key : keys) {
-    const auto one = find_channel(table, key);
+    const auto one = qth::find_channel(table, key);
     const auto many = hits.find(key);
-    require(one ? many != hits.end() && many->second == *one : many == hits.end(),
+    require(one ? many != hits.end() && many->second == one->offset : many == hits.end(),
             "find_channels and find_channel differ");
   }
 

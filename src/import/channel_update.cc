@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/channel_line.h"
 #include "import/layout.h"
 #include "import/text.h"
 
@@ -17,14 +18,16 @@ std::string_view trim(std::string_view s) {
 }
 
 // The name column of a table line, as the lookup compares it.
-std::string name_of(std::string_view line) { return upper_ascii(trim(line.substr(0, 18))); }
+std::string name_of(std::string_view line) {
+  return upper_ascii(trim(field(line, channel_line::kName)));
+}
 
 std::string rx_tx(Hz rx, Hz tx) { return "RX " + format_mhz(rx) + " / TX " + format_mhz(tx, 8); }
 
 // The searched part of a table line for a message, runs of blanks as one.
 std::string shown(std::string_view line) {
   std::string s;
-  for (char c : trim(line.substr(0, kTableShown)))
+  for (char c : trim(field(line, channel_line::kShown)))
     if (c != ' ' || s.empty() || s.back() != ' ') s.push_back(c);
   return quoted_cp437(s);
 }
@@ -55,8 +58,8 @@ ChannelUpdate::ChannelUpdate(std::string_view existing, std::vector<Message>& me
 }
 
 std::optional<ChannelUpdate::Pair> ChannelUpdate::pair_of(std::string_view line) {
-  const auto rx = parse_mhz(line.substr(std::min<std::size_t>(18, line.size()), 20));
-  const auto tx = parse_mhz(line.substr(std::min<std::size_t>(38, line.size()), 8));
+  const auto rx = parse_mhz(field(line, channel_line::kRx));
+  const auto tx = parse_mhz(field(line, channel_line::kTx));
   if (!rx || !tx) return std::nullopt;
   return Pair{*rx, *tx};
 }
@@ -108,7 +111,8 @@ std::string ChannelUpdate::finish() {
       continue;
     }
     if (const auto hit = hits.find(u.key); hit != hits.end()) {
-      const std::string_view text = std::string_view(head_).substr(hit->second, kTableLineSize);
+      const std::string_view text =
+          std::string_view(head_).substr(hit->second, channel_line::kSize);
       const std::size_t number = head_lines.at(hit->second);
       if (pair_of(text) == want) {
         if (known_.emplace(u.key, true).second) ++counts_.channels_known;
@@ -132,8 +136,8 @@ std::string ChannelUpdate::finish() {
                              ", die CSV hat " + ours + " – die vorhandene Zeile bleibt");
       continue;
     }
-    const std::string table_line = fit(trim(u.key), 18) + fit(format_mhz(want.rx), 20) +
-                                   fit(format_mhz(want.tx, 8), 8) + "   \r\n";
+    const std::string table_line =
+        channel_line::make(trim(u.key), format_mhz(want.rx), format_mhz(want.tx, 8)) + "\r\n";
     planned_index_[u.key] = planned_.size();
     planned_.push_back({u.key, table_line, want, u.line});
   }
@@ -157,7 +161,7 @@ std::string ChannelUpdate::finish() {
   const LineNumbers lines(table);
   for (std::size_t k = 0; k < order.size(); ++k) {
     const Planned& p = planned_[order[k]];
-    const std::size_t at = first + k * kTableBlock;
+    const std::size_t at = first + k * channel_line::kBlockSize;
     const auto hit = final_hits.find(p.key);
     if (hit != final_hits.end() && hit->second == at) continue;
     const std::string name = quoted_cp437(trim(p.key));
@@ -167,10 +171,11 @@ std::string ChannelUpdate::finish() {
                                ") wird vom Programm nicht gefunden: kanal.txt besteht davor nicht "
                                "aus Zeilen zu 49 Zeichen und CR LF – kanal.txt prüfen");
     else
-      conflict(p.csv_line, "Kanal " + name + " (" + here + ") wird von " +
-                               describe(lines.at(hit->second), std::string_view(table).substr(
-                                                                   hit->second, kTableLineSize)) +
-                               " verdeckt – die Station zeigt deren Frequenzen");
+      conflict(p.csv_line,
+               "Kanal " + name + " (" + here + ") wird von " +
+                   describe(lines.at(hit->second),
+                            std::string_view(table).substr(hit->second, channel_line::kSize)) +
+                   " verdeckt – die Station zeigt deren Frequenzen");
   }
   for (const Use& u : uses_)
     if (!u.freq && !final_hits.contains(u.key))
@@ -188,10 +193,10 @@ std::vector<std::size_t> ChannelUpdate::placement() const {
   for (std::size_t i = 0; i < planned_.size(); ++i) owner.emplace(planned_[i].key, i);
   std::vector<std::vector<std::size_t>> holders(planned_.size());
   for (std::size_t j = 0; j < planned_.size(); ++j) {
-    const std::string shown = upper_ascii(planned_[j].line.substr(0, kTableShown));
+    const std::string shown = upper_ascii(field(planned_[j].line, channel_line::kShown));
     std::set<std::size_t> held;
-    for (std::size_t p = 0; p + kChannelSize <= shown.size(); ++p)
-      if (const auto it = owner.find(shown.substr(p, kChannelSize));
+    for (std::size_t p = 0; p + channel_line::kKeySize <= shown.size(); ++p)
+      if (const auto it = owner.find(shown.substr(p, channel_line::kKeySize));
           it != owner.end() && it->second != j)
         held.insert(it->second);
     for (std::size_t i : held) holders[i].push_back(j);

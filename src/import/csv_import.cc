@@ -9,6 +9,8 @@
 
 #include "core/cp437.h"
 #include "core/locator.h"
+#include "core/station_list.h"
+#include "core/station_record.h"
 #include "import/channel_update.h"
 #include "import/columns.h"
 #include "import/frequency.h"
@@ -402,10 +404,11 @@ ImportResult import_csv(std::string_view csv, const ImportOptions& options,
     std::string channel = upper_ascii(to_cp437(cols.value(row, Field::kChannel)));
     const bool derived = channel.empty() && output;
     if (derived) channel = channel_designator(*output, in);
-    if (channel.size() > kChannelSize)
-      report("Kanal " + quoted_cp437(channel) + " auf " + std::to_string(kChannelSize) +
+    constexpr std::size_t kKeySize = station_record::kChannel.width;
+    if (channel.size() > kKeySize)
+      report("Kanal " + quoted_cp437(channel) + " auf " + std::to_string(kKeySize) +
              " Zeichen gekürzt");
-    const std::string key = fit(channel, kChannelSize);
+    const std::string key = fit(channel, kKeySize);
     if (channel.empty())
       report("weder Kanal noch Ausgabefrequenz – die Station zeigt keine eigene Frequenz");
     else if (output)
@@ -413,16 +416,22 @@ ImportResult import_csv(std::string_view csv, const ImportOptions& options,
     else
       table.expect(key, row.line);
 
-    auto text_of = [&](Field f, std::size_t width) {
-      return fit(to_cp437(cols.value(row, f)), width);
-    };
-    std::string rec(loc->begin(), loc->end());
-    rec += " " + text_of(Field::kPlace, 28) + " " + text_of(Field::kCall, 9) + " " + key + "  ";
-    const std::string_view art_text = cols.value(row, Field::kArt);
-    rec += (art_text.empty() ? art : fit(to_cp437(art_text), 3)) + " ";
-    rec += text_of(Field::kMode, 3) + " " + text_of(Field::kVerant, 6) + " " +
-           text_of(Field::kDis, 3) + " " + text_of(Field::kStatus, 1);
-    result.station_list += rec + "\r\n";
+    auto text_of = [&](Field f) { return to_cp437(cols.value(row, f)); };
+    const std::string place = text_of(Field::kPlace), call = text_of(Field::kCall),
+                      art_text = text_of(Field::kArt), mode = text_of(Field::kMode),
+                      op = text_of(Field::kVerant), district = text_of(Field::kDis),
+                      status = text_of(Field::kStatus);
+    result.station_list +=
+        station_record::make({.locator = std::string_view(loc->data(), 6),
+                              .place = place,
+                              .call = call,
+                              .channel = key,
+                              .kind = cols.value(row, Field::kArt).empty() ? art : art_text,
+                              .mode = mode,
+                              .op = op,
+                              .district = district,
+                              .status = status}) +
+        "\r\n";
     ++result.counts.records;
   }
   result.channel_table = table.finish();

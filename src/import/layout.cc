@@ -2,36 +2,28 @@
 
 #include <algorithm>
 
+#include "core/channel_line.h"
 #include "core/channel_table.h"
 #include "core/station_list.h"
 
 namespace qth::importer {
 
-std::optional<std::size_t> data_start(std::string_view file) { return search::header_end(file); }
-
 std::string upper_ascii(std::string_view s) {
   std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  upper_case(out.data(), out.size());
   return out;
-}
-
-std::optional<std::size_t> find_channel(std::string_view table, std::string_view key) {
-  const std::optional<ChannelLine> found = qth::find_channel(table, key);
-  if (!found) return std::nullopt;
-  return found->offset;
 }
 
 std::map<std::string, std::size_t> find_channels(std::string_view table,
                                                  const std::set<std::string>& keys) {
   std::map<std::string, std::size_t> found;
-  const auto start = data_start(table);
+  const auto start = search::header_end(table);
   if (!start || keys.empty()) return found;
-  for (std::size_t at = *start; at < table.size(); at += kTableBlock) {
-    if (table.size() - at < kTableLineSize) break;
-    const std::string shown = upper_ascii(table.substr(at, kTableShown));
-    for (std::size_t i = 0; i + kChannelSize <= shown.size(); ++i) {
-      const std::string key = shown.substr(i, kChannelSize);
+  for (std::size_t at = *start; at < table.size(); at += channel_line::kBlockSize) {
+    if (table.size() - at < channel_line::kSize) break;
+    const std::string shown = upper_ascii(field(table.substr(at), channel_line::kShown));
+    for (std::size_t i = 0; i + channel_line::kKeySize <= shown.size(); ++i) {
+      const std::string key = shown.substr(i, channel_line::kKeySize);
       if (keys.contains(key)) found.emplace(key, at);
     }
     if (found.size() == keys.size()) break;

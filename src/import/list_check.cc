@@ -5,7 +5,9 @@
 #include <optional>
 #include <set>
 
+#include "core/channel_line.h"
 #include "core/locator.h"
+#include "core/station_list.h"
 #include "core/station_record.h"
 #include "core/utf8.h"
 #include "import/frequency.h"
@@ -19,7 +21,9 @@ namespace {
 
 enum class Kind { kStations, kTable };
 
-std::size_t width_of(Kind k) { return k == Kind::kStations ? kRecordSize : kTableLineSize; }
+std::size_t width_of(Kind k) {
+  return k == Kind::kStations ? station_record::kSize : channel_line::kSize;
+}
 
 std::string number(std::size_t n) { return std::to_string(n); }
 
@@ -48,7 +52,7 @@ Header read_header(std::string_view file) {
   h.found = h.tx_at != std::string_view::npos;
   if (!h.found) return h;
   h.line = line_at(file, h.tx_at);
-  h.refused = !data_start(file);
+  h.refused = !search::header_end(file);
   h.crlf = file.substr(h.tx_at + 3, 2) == "\r\n";
   const std::size_t lf = file.find('\n', h.tx_at + 3);
   h.data_begin = lf == std::string_view::npos ? file.size() : lf + 1;
@@ -143,17 +147,17 @@ struct ChannelLookup {
 };
 
 std::string channel_key(std::string_view line) {
-  return upper_ascii(fit(line, kRecordSize).substr(kChannelAt, kChannelSize));
+  return upper_ascii(fit(field(line, station_record::kChannel), station_record::kChannel.width));
 }
 
 void check_record(const TextLine& l, const ChannelLookup* table, std::vector<Message>& faults) {
-  const std::string rec = fit(l.text, kRecordSize);
+  const std::string rec = fit(l.text, station_record::kSize);
   auto fault = [&](std::string t) { faults.push_back({l.number, std::move(t)}); };
   if (!valid_locator(field(rec, station_record::kLocator)))
     fault("Kein Locator in Großbuchstaben am Zeilenanfang (" + quoted_cp437(rec.substr(0, 6)) +
           ") – die Umkreissuche übergeht die Zeile");
   if (table == nullptr) return;
-  const std::string key = rec.substr(kChannelAt, kChannelSize);
+  const std::string key(field(rec, station_record::kChannel));
   const auto hit = table->hits.find(upper_ascii(key));
   const bool found = hit != table->hits.end();
   if (key.find_first_not_of(' ') == std::string::npos)
@@ -183,7 +187,8 @@ std::string convert_utf8(std::string_view text, std::size_t& converted) {
 
 bool looks_like_data(std::string_view line, Kind kind) {
   if (kind == Kind::kStations) return valid_locator_any_case(field(line, station_record::kLocator));
-  return line.size() > 18 && parse_mhz(line.substr(18, 20)).has_value();
+  return line.size() > channel_line::kRx.offset &&
+         parse_mhz(field(line, channel_line::kRx)).has_value();
 }
 
 FixResult fix(std::string_view file, Kind kind) {
@@ -298,14 +303,14 @@ CheckResult check_station_list(std::string_view list,
   CheckResult r;
   const Header h = read_header(list);
   if (!check_header(h, Kind::kStations, r.faults)) return r;
-  if (channel_table && !data_start(*channel_table)) {
+  if (channel_table && !search::header_end(*channel_table)) {
     r.faults.push_back({0,
                         "kanal.txt hat keinen lesbaren Kopf mit „TX:“ – keine Station zeigt "
                         "eine Frequenz"});
     channel_table.reset();
   }
   const auto lines = split_lines(list, h.data_begin, h.line + 1);
-  const std::size_t counted = counted_lines(lines, list, kRecordSize);
+  const std::size_t counted = counted_lines(lines, list, station_record::kSize);
   auto is_record = [](const TextLine& l) {
     return !l.text.empty() && !(l.end == LineEnd::kNone && l.text == "\x1a");
   };
@@ -332,10 +337,10 @@ CheckResult check_channel_table(std::string_view table) {
   if (!check_header(h, Kind::kTable, r.faults)) return r;
   bool aligned = !h.refused && h.crlf;
   const auto lines = split_lines(table, h.data_begin, h.line + 1);
-  const std::size_t counted = counted_lines(lines, table, kTableLineSize);
+  const std::size_t counted = counted_lines(lines, table, channel_line::kSize);
   std::set<std::string> keys;
   for (std::size_t i = 0; i < counted; ++i)
-    keys.insert(upper_ascii(fit(lines[i].text, kChannelSize)));
+    keys.insert(upper_ascii(fit(lines[i].text, channel_line::kKeySize)));
   const auto hits = find_channels(table, keys);
   const LineNumbers numbers(table);
   for (std::size_t i = 0; i < counted; ++i) {
@@ -345,20 +350,19 @@ CheckResult check_channel_table(std::string_view table) {
     if (r.faults.size() != before) aligned = false;
     check_utf8(l, r.faults);
     // Once a line is off its block, the lookup of every later one is too.
-    if (!aligned || l.text.substr(0, kChannelSize).find_first_not_of(' ') == std::string::npos)
-      continue;
-    const std::string key = fit(l.text, kChannelSize);
+    const std::string key = fit(l.text, channel_line::kKeySize);
+    if (!aligned || key.find_first_not_of(' ') == std::string::npos) continue;
     const auto hit = hits.find(upper_ascii(key));
     if (hit == hits.end() || hit->second >= l.begin) continue;
-    const std::string_view other = table.substr(hit->second, kTableLineSize);
+    const std::string_view other = table.substr(hit->second, channel_line::kSize);
     const std::string where = "Zeile " + number(numbers.at(hit->second));
-    if (upper_ascii(other.substr(0, 18)) == upper_ascii(fit(l.text, 18)))
+    const std::string_view other_name = field(other, channel_line::kName);
+    if (upper_ascii(other_name) == upper_ascii(fit(l.text, channel_line::kName.width)))
       r.faults.push_back({l.number, "Kanal " + quoted_cp437(trim_right(key)) + " steht schon in " +
                                         where + " – diese Zeile wird nie angezeigt"});
     else
       r.faults.push_back({l.number, "Kanal " + quoted_cp437(trim_right(key)) + " wird von " +
-                                        where + " (" +
-                                        quoted_cp437(trim_right(other.substr(0, 18))) +
+                                        where + " (" + quoted_cp437(trim_right(other_name)) +
                                         ") verdeckt – diese Zeile wird nie angezeigt"});
   }
   return r;
