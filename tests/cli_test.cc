@@ -73,11 +73,13 @@ TEST(CommandLine, PairsGiveTheFullScreensRows) {
     int decimals;
   };
   // The two worked examples; across the 180 degree meridian; near a pole;
-  // nearly antipodal; a long path just beyond 1000 km and a short one.
+  // nearly antipodal; a long path just beyond 1000 km and a short one;
+  // headings whose last digit hangs on the rounding of their final step.
   const Case cases[] = {
       {"JO61QM", "JN59NM", 1}, {"JO61QM", "FN31PR", 1}, {"JO61QM", "FN31PR", 3},
       {"RO95XA", "AO05AA", 2}, {"JR99XX", "AR09AX", 0}, {"JO61QM", "BE48VL", 2},
-      {"JO61QM", "KO01AA", 1}, {"JO61QM", "JO61QN", 3},
+      {"JO61QM", "KO01AA", 1}, {"JO61QM", "JO61QN", 3}, {"PI44ME", "DE62IC", 1},
+      {"QC30IA", "OJ24HF", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.own) + " " + c.foreign);

@@ -2,7 +2,11 @@
 // the program, each with the tolerance it is held to.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "core/great_circle.h"
 #include "core/locator.h"
@@ -78,6 +82,44 @@ TEST(GreatCircleTable, DistanceAndHeadingsOnTheProgramsSphere) {
     EXPECT_LT(h.own, 360);
     EXPECT_GE(h.foreign, 0);
     EXPECT_LT(h.foreign, 360);
+  }
+}
+
+// Headings whose last shown digit depends on the rounding of the final step
+// (radians to degrees): formed in extended precision and rounded to single
+// once, they show these figures at U 40029; rounded after the product and
+// again after the quotient, each would be one off in the last digit (the
+// 0-decimal rows sit exactly on .5 when rounded twice).
+struct HeadingFigure {
+  const char* own;
+  const char* foreign;
+  bool own_side;  // the own heading, else the foreign one
+  int decimals;
+  const char* figure;  // as "%10.Nf" shows it
+};
+
+const HeadingFigure kHeadingFigures[] = {
+    {"PI44ME", "DE62IC", false, 1, "240.0"}, {"JC34OK", "BA91QU", true, 1, "182.3"},
+    {"GE78CT", "AB63VG", true, 1, "193.7"},  {"JO61QM", "AB23MM", false, 3, "192.244"},
+    {"QC30IA", "OJ24HF", false, 0, "167"},   {"BG69XD", "JG88JG", true, 0, "157"},
+};
+
+TEST(GreatCircleTable, HeadingFiguresRoundedOnce) {
+  for (const HeadingFigure& c : kHeadingFigures) {
+    SCOPED_TRACE(std::string(c.own) + " to " + c.foreign);
+    const Position own = locator_centre(c.own), foreign = locator_centre(c.foreign);
+    const std::string want = std::string(10 - std::strlen(c.figure), ' ') + c.figure + " \xF8";
+    const GreatCircle g = great_circle(own.lon, own.lat, foreign.lon, foreign.lat, kPi, 40029);
+    const BeamHeadings plain = beam_headings(g.E, own.lon, own.lat, foreign.lon, foreign.lat, kPi);
+    EXPECT_EQ(degrees_figure(c.own_side ? plain.own : plain.foreign, c.decimals), want);
+    // The form with each latitude worked out once gives the same bits.
+    const Latitude own_lat = latitude(own.lat, kPi), foreign_lat = latitude(foreign.lat, kPi);
+    const GreatCircle gm = great_circle(own.lon, own_lat, foreign.lon, foreign_lat, kPi, 40029);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(gm.E), std::bit_cast<std::uint32_t>(g.E));
+    const BeamHeadings memo = beam_headings(gm.E, own.lon, own_lat, foreign.lon, foreign_lat, kPi);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(memo.own), std::bit_cast<std::uint32_t>(plain.own));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(memo.foreign),
+              std::bit_cast<std::uint32_t>(plain.foreign));
   }
 }
 

@@ -74,7 +74,9 @@ float heading(long double cos_E, long double sin_E, const Latitude& from, const 
   if (std::isnan(G) || G >= 1) G = 0.999999999L;
   if (G <= -1) G = -0.999999999L;
   float W = static_cast<float>(std::acos(G));
-  W = 180.0f * W / pi;
+  // To degrees in extended precision, rounded to single once (as the
+  // distance's E1): two single steps would round the product as well.
+  W = static_cast<float>(180.0L * W / pi);
   if (target_west) W = W * -1.0f + 360.0f;
   return W;
 }
