@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "cli/commands.h"
 #include "core/cp437.h"
 #include "core/great_circle.h"
+#include "core/pair_rule.h"
 #include "core/position.h"
 #include "core/printable.h"
 #include "core/program_dir.h"
@@ -47,13 +49,10 @@ Settings load_settings(const std::string& program_dir) {
 
 namespace {
 
-constexpr const char* kEqualLocators = "Gleiche Locators nicht möglich!!";
-constexpr const char* kAlmostEqual = "FAST gleiche Gradzahlen nicht möglich!!";
-
 // The figures for one pair of positions, as the full screen computes them.
 struct Pair {
   NamedPosition from, to;
-  const char* note = nullptr;  // equal or almost equal positions: no figures
+  std::string_view note;  // equal or almost equal positions: no figures
   GreatCircle circle{};
   BeamHeadings headings{};
   std::optional<Geodesic> wgs84;
@@ -97,26 +96,14 @@ Pair compute(NamedPosition from, NamedPosition to, float U, bool wgs84, Memo& me
   Pair p;
   p.from = std::move(from);
   p.to = std::move(to);
-  long double fl = p.to.degrees.lon, fb = p.to.degrees.lat;
-  if (!p.from.locator.empty() && !p.to.locator.empty()) {
-    // Locators: the screen's test of two equal locators.
-    if (p.from.locator.size() == p.to.locator.size() &&
-        same_locator(p.from.locator.c_str(), p.to.locator.c_str()))
-      p.note = kEqualLocators;
-  } else {
-    // Coordinates: the screen's mend of an exact zero and its almost-equal
-    // test, which then computes with the mended value too.
-    if (fl == 0) fl = 0.000001L;
-    if (fb == 0) fb = 0.000001L;
-    if (almost_equal(p.from.degrees.lon / fl, p.from.degrees.lat / fb)) p.note = kAlmostEqual;
-  }
-  if (p.note != nullptr) return p;
-  const long double el = p.from.degrees.lon;
-  const Latitude& own = memo.latitude(p.from.degrees.lat);
-  const Latitude& foreign = memo.latitude(fb);
-  p.circle = great_circle(el, own, fl, foreign, kPi, U);
-  p.headings = beam_headings(p.circle.E, el, own, fl, foreign, kPi);
-  if (wgs84) p.wgs84 = wgs84_geodesic(p.from.degrees, {fl, fb});
+  const PairResult r = pair_result(
+      p.from, p.to, U,
+      [&memo](long double degrees) -> const Latitude& { return memo.latitude(degrees); });
+  p.note = note_text(r.note);
+  if (!p.note.empty()) return p;
+  p.circle = r.circle;
+  p.headings = r.headings;
+  if (wgs84) p.wgs84 = wgs84_geodesic(p.from.degrees, r.foreign);
   return p;
 }
 
@@ -126,15 +113,17 @@ bool long_path(const Pair& p) { return p.circle.Ent > kLongPathFrom; }
 
 // The result rows 22 to 25 of the screen, and the WGS84 figures below.
 std::string screen_rows(const Pair& p, float U, int d) {
-  if (p.note != nullptr) return std::string(p.note) + "\n";
-  std::string out = "          ENTFERNUNG: " + utf8(km_figure(p.circle.Ent, d)) + " oder" +
-                    utf8(sea_miles_figure(p.circle.Ent, d)) + "\n";
-  out += "eigene BEAM-RICHTUNG: " + utf8(degrees_figure(p.headings.own, d)) + "\n";
-  out += "fremde BEAM-RICHTUNG: " + utf8(degrees_figure(p.headings.foreign, d)) + "\n";
-  if (long_path(p))
-    out +=
-        "           Long Path: " + utf8(km_figure(static_cast<long double>(U) - p.circle.Ent, d)) +
-        " Hierbei eigene/fremde Beamri. vertauschen!\n";
+  const PairTexts& t = kPairTexts;
+  if (!p.note.empty()) return std::string(p.note) + "\n";
+  std::string out = std::string(t.distance) + " " + utf8(km_figure(p.circle.Ent, d)) +
+                    std::string(t.sea_miles_before) + utf8(sea_miles_figure(p.circle.Ent, d)) +
+                    "\n";
+  out += std::string(t.own_heading) + " " + utf8(degrees_figure(p.headings.own, d)) + "\n";
+  out += std::string(t.foreign_heading) + " " + utf8(degrees_figure(p.headings.foreign, d)) + "\n";
+  if (long_path(p))  // from column 12, as on the screen
+    out += std::string(11, ' ') + std::string(t.long_path) +
+           utf8(km_figure(static_cast<long double>(U) - p.circle.Ent, d)) +
+           std::string(t.swap_hint) + "\n";
   if (p.wgs84) {
     out += "    WGS84-ENTFERNUNG: " + utf8(km_figure(p.wgs84->distance_km, d)) + "\n";
     out += "eigene WGS84-RICHTG.: " + utf8(degrees_figure(p.wgs84->heading_own_deg, d)) + "\n";
@@ -149,13 +138,14 @@ std::string pair_line(const Pair& p, float U, int d) {
   auto name = [](const NamedPosition& n) { return n.locator.empty() ? n.text : n.locator; };
   std::snprintf(buf, sizeof buf, "%-10s %-10s", name(p.from).c_str(), name(p.to).c_str());
   std::string out = buf;
-  if (p.note != nullptr) return out + "  " + p.note + "\n";
+  if (!p.note.empty()) return out + "  " + std::string(p.note) + "\n";
   std::snprintf(buf, sizeof buf, " %10.*f sm", d,
                 static_cast<double>(p.circle.Ent / static_cast<long double>(kKmPerSeaMile)));
   out += utf8(km_figure(p.circle.Ent, d)) + buf + utf8(degrees_figure(p.headings.own, d)) +
          utf8(degrees_figure(p.headings.foreign, d));
   if (long_path(p))
-    out += "  Long Path: " + utf8(km_figure(static_cast<long double>(U) - p.circle.Ent, d));
+    out += "  " + std::string(kPairTexts.long_path) +
+           utf8(km_figure(static_cast<long double>(U) - p.circle.Ent, d));
   if (p.wgs84)
     out += "  WGS84:" + utf8(km_figure(p.wgs84->distance_km, d)) +
            utf8(degrees_figure(p.wgs84->heading_own_deg, d)) +
@@ -202,7 +192,7 @@ class PairWriter {
     raw(memo_.text(p.from.degrees.lon));
     raw(memo_.text(p.to.degrees.lat));
     raw(memo_.text(p.to.degrees.lon));
-    if (p.note != nullptr) {
+    if (!p.note.empty()) {
       for (int i = 0; i < 5; ++i) none();
       str(p.note);
     } else {

@@ -16,6 +16,7 @@
 #include "core/distance_table.h"
 #include "core/great_circle.h"
 #include "core/locator.h"
+#include "core/pair_rule.h"
 #include "core/printable.h"
 #include "core/read_file.h"
 #include "core/record_match.h"

@@ -1,7 +1,5 @@
 #include "core/great_circle.h"
 
-#include <strings.h>
-
 #include <cmath>
 #include <cstdio>
 
@@ -104,13 +102,6 @@ BeamHeadings beam_headings(float E, long double elgrad, long double ebgrad, long
                            long double fbgrad, float pi) {
   return beam_headings(E, elgrad, latitude(ebgrad, pi), flgrad, latitude(fbgrad, pi), pi);
 }
-
-bool almost_equal(long double lon_ratio, long double lat_ratio) {
-  return 0.9999L <= lon_ratio && lon_ratio <= 1.0001L && 0.9999L <= lat_ratio &&
-         lat_ratio <= 1.0001L;
-}
-
-bool same_locator(const char* a, const char* b) { return strncasecmp(a, b, 10) == 0; }
 
 std::string km_figure(long double km, int decimals) {
   static const char* const kFormats[] = {"%10.0f Km", "%10.1f Km", "%10.2f Km", "%10.3f Km"};

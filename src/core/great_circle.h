@@ -67,13 +67,6 @@ GreatCircle great_circle(long double elgrad, const Latitude& own, long double fl
 BeamHeadings beam_headings(float E, long double elgrad, const Latitude& own, long double flgrad,
                            const Latitude& foreign, float pi);
 
-// The almost-equal test of two positions by the ratios own / foreign of
-// their longitudes and latitudes (signed, so positions mirrored across the
-// equator or the prime meridian are far apart).
-bool almost_equal(long double lon_ratio, long double lat_ratio);
-// Two locators that name the same square, letters compared without case.
-bool same_locator(const char* a, const char* b);
-
 // The figures of the result rows, in CP437, with 0 to 3 decimals; empty for
 // any other number of decimals.
 std::string km_figure(long double km, int decimals);         // "%10.Nf Km"

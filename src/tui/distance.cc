@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "core/cp437.h"
 #include "core/great_circle.h"
+#include "core/pair_rule.h"
 #include "tui/screen_layout.h"
 
 namespace qth::tui {
@@ -19,17 +21,17 @@ void Entf(App& a) {
   c.gotoxy(kFigureColumn, kDistanceRow);
   c.cputs(km_figure(a.Ent, a.stelle));
   c.textcolor(kGreen);
-  c.cputs(" oder");
+  c.cputs(cp437(kPairTexts.sea_miles_before));
   c.textcolor(kWhite);
   c.cputs(sea_miles_figure(a.Ent, a.stelle));
   c.gotoxy(kLongPathColumn, kLongPathRow);
   if (a.Ent > kLongPathFrom) {
     c.textcolor(kLightGreen);
-    c.cputs("Long Path: ");
+    c.cputs(cp437(kPairTexts.long_path));
     c.textcolor(kWhite);
     c.cputs(km_figure(static_cast<long double>(a.U) - a.Ent, a.stelle));
     c.textcolor(kGreen);
-    c.cputs(" Hierbei eigene/fremde Beamri. vertauschen!");
+    c.cputs(cp437(kPairTexts.swap_hint));
   } else {
     c.cputs(std::string(kLongPathWidth, ' '));
   }

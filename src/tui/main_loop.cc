@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/cp437.h"
-#include "core/great_circle.h"
+#include "core/pair_rule.h"
 #include "tui/config.h"
 #include "tui/coord_display.h"
 #include "tui/cursor.h"
@@ -69,7 +69,7 @@ void locator_recomputation(App& a, Variant v) {
   write_locator(a, kForeignRow, a.floc);
   gradber(a);
   anzgrad(a);
-  if (same_locator(a.eloc, a.floc)) {
+  if (locator_note(a.eloc, a.floc) == PairNote::kEqualLocators) {
     clear_results(a, v == Variant::kStartup ? 22 : 51);
     panel_states(a, v);
     Beep1(a);
@@ -87,13 +87,12 @@ void coordinate_recomputation(App& a) {
   stanz(a, kPanelNormal);
   a.bb = 0;
   a.rr = 0;
-  if (a.flgrad == 0) a.flgrad = 0.000001L;
-  if (a.fbgrad == 0) a.fbgrad = 0.000001L;
-  // Signed ratios: positions mirrored across the equator or the prime
-  // meridian are far apart and get their distance.
-  a.help1 = a.elgrad / a.flgrad;
-  a.help2 = a.ebgrad / a.fbgrad;
-  if (almost_equal(a.help1, a.help2)) {
+  const CoordinateCheck check = check_coordinates({a.elgrad, a.ebgrad}, {a.flgrad, a.fbgrad});
+  a.flgrad = check.foreign.lon;
+  a.fbgrad = check.foreign.lat;
+  a.help1 = check.lon_ratio;
+  a.help2 = check.lat_ratio;
+  if (check.note == PairNote::kAlmostEqual) {
     ELoc(a);
     FLoc(a);
     clear_results(a, 51);

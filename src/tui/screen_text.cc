@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/cp437.h"
+#include "core/pair_rule.h"
 #include "core/settings.h"
 #include "tui/screen_layout.h"
 
@@ -84,9 +85,9 @@ void bild2(App& a) {
   c.cputs("\xC8" + h + "\xBC");  // ╚ ╝
   c.textcolor(kLightGreen);
   c.cputs("\r\n\r\n\r\n");
-  c.cputs("          ENTFERNUNG:\r\n");
-  c.cputs("eigene BEAM-RICHTUNG:\r\n");
-  c.cputs("fremde BEAM-RICHTUNG:");
+  c.cputs(cp437(kPairTexts.distance) + "\r\n");
+  c.cputs(cp437(kPairTexts.own_heading) + "\r\n");
+  c.cputs(cp437(kPairTexts.foreign_heading));
   c.gotoxy(10, 9);
   c.textcolor(kLightCyan);
   c.cputs(" BERECHNUNG MITTELS LOCATOR ODER KOORDINATEN (hier einstellen) ");
@@ -152,8 +153,8 @@ void message(App& a, std::string_view text) {
 }  // namespace
 
 void Beep(App& a) { message(a, "Falsche Eingabe!"); }
-void Beep1(App& a) { message(a, "Gleiche Locators nicht möglich!!"_cp); }
-void Beep2(App& a) { message(a, "FAST gleiche Gradzahlen nicht möglich!!"_cp); }
+void Beep1(App& a) { message(a, cp437(note_text(PairNote::kEqualLocators))); }
+void Beep2(App& a) { message(a, cp437(note_text(PairNote::kAlmostEqual))); }
 
 void Beep3(App& a) {
   Console& c = a.con;
