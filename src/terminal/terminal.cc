@@ -164,8 +164,10 @@ struct TerminalConsole::Impl {
   bool too_small = false;
   int cursor = -1;  // visibility last sent to the terminal; -1 unknown
   bool hung_up = false;
-  bool left = false;     // leave_screen() gave the terminal back
-  int text_colour = -1;  // colour of the running text last sent; -1 unknown
+  bool left = false;  // leave_screen() gave the terminal back
+  // Colour of the running text last sent; kOwnColours: the terminal's own,
+  // as endwin() leaves them.
+  int text_colour = kOwnColours;
   KeyInput input;
   Clock::time_point hangup_looked{};  // last look for a vanished terminal
 
@@ -187,7 +189,9 @@ struct TerminalConsole::Impl {
   // `otherwise` when none is under way.
   int escape_wait(int otherwise) const;
   [[noreturn]] void gone();
-  // Sends the attributes of PC colour c for the running text.
+  static constexpr int kOwnColours = -1;
+  // Sends the attributes of the running text: PC colour c on black, or the
+  // terminal's own colours for kOwnColours.
   void text_attributes(int c);
 };
 
@@ -202,6 +206,10 @@ void TerminalConsole::Impl::text_attributes(int c) {
   if (c == text_colour) return;
   text_colour = c;
   send(exit_attribute_mode);
+  if (c == kOwnColours) {
+    send(orig_pair);
+    return;
+  }
   const bool bright = c >= 8;
   if (!colour) {
     if (bright) send(enter_bold_mode);
@@ -213,6 +221,8 @@ void TerminalConsole::Impl::text_attributes(int c) {
   else if (bright)
     fg += 8;
   if (set_a_foreground != nullptr) send(tiparm(set_a_foreground, fg));
+  // On black as on the console, whatever background the terminal has.
+  if (set_a_background != nullptr) send(tiparm(set_a_background, COLOR_BLACK));
 }
 
 void TerminalConsole::Impl::put_cell(int x, int y, const Cell& c) const {
@@ -460,14 +470,25 @@ void TerminalConsole::running_clear() {
 void TerminalConsole::running_text(std::string_view bytes, bool glyphs) {
   Impl& m = *impl_;
   if (!m.left || m.hung_up) return;
-  m.text_attributes(screen_.colour());
+  // Line breaks go out in the terminal's own colours: a row that a break
+  // scrolls in is filled with the background in force (bce), and black
+  // belongs only under the text.
   std::string out;
+  const auto switch_to = [&](int c) {
+    if (c == m.text_colour) return;
+    std::fputs(out.c_str(), stdout);
+    out.clear();
+    m.text_attributes(c);
+  };
   for (char ch : bytes) {
     const auto b = static_cast<std::uint8_t>(ch);
-    if (!glyphs && (b == '\r' || b == '\n'))
+    if (!glyphs && (b == '\r' || b == '\n')) {
+      switch_to(Impl::kOwnColours);
       out.push_back(ch);
-    else
+    } else {
+      switch_to(screen_.colour());
       out += cp437_to_utf8(std::string_view(&ch, 1));
+    }
   }
   std::fputs(out.c_str(), stdout);
   std::fflush(stdout);

@@ -57,6 +57,22 @@ wait_three_decimals
 e2e_keys Escape
 e2e_wait_exit >/dev/null
 
+# A save that fails (a directory stands in the file's place, which stops root
+# too): the message on row 8 from column 1, light grey on black as the
+# sign-off, and exit status 1.
+tmux -L "$E2E_SOCKET" kill-session -t "$E2E_SESSION"
+rm -f "$E2E_DIR/exit"
+mkdir -p "$E2E_DIR/unsaved/qthcalc.cfg"
+e2e_start "$E2E_DIR/unsaved"
+e2e_wait_for "Fremder Locator: JN59NM" || E2E_FAILED=1
+e2e_keys Escape
+e2e_wait_for "sich nicht speichern!" || E2E_FAILED=1
+row8=$(e2e_capture -e -S 7 -E 7)
+[[ $row8 == $'\e[37m\e[40m Datei "qthcalc.cfg" läßt sich nicht speichern!' ]] ||
+  e2e_fail "failed-save row 8: [$(cat -v <<<"$row8")]"
+[[ $(e2e_wait_exit 10) == 1 ]] || e2e_fail "the failed save did not end with exit status 1"
+E2E_APPDIR=$E2E_DIR/prog
+
 # As an ordinary user (only when this test runs as root, which can switch to
 # "nobody"): a settings file the user may not write is neither read nor
 # replaced, even in a directory the user may write; the user's own file is

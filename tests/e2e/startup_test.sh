@@ -66,18 +66,18 @@ e2e_expect_restored
 
 # The sign-off is running text on the terminal's own screen: the shell's
 # lines went up into the scrollback, the first line stands on row 12 from
-# column 22 in light grey with the date in white, the second on row 15 from
-# column 18, every other row is blank and the cursor is on row 25; then the
-# colours are reset.
+# column 22 in light grey on black with the date in white on black, the
+# second on row 15 from column 18, every other row is blank and the cursor is
+# on row 25; then the colours are reset. Each row is captured alone, so that
+# its colours are spelt out from the terminal's own.
 e2e_wait_for "Vielen Dank und 73"
-screen=$(e2e_capture -e)
 for row in $(seq 1 25); do
   case $row in
-    12) want=$'\e[37m'"$(printf '%21s')QTH-Rechner beendet. Stand vom "$'\e[97m'"22.12.2026" ;;
-    15) want=$'\e[37m'"$(printf '%17s')Vielen Dank und 73 - bis zum nächsten QSO!" ;;
+    12) want=$'\e[37m\e[40m'"$(printf '%21s')QTH-Rechner beendet. Stand vom "$'\e[97m'"22.12.2026" ;;
+    15) want=$'\e[37m\e[40m'"$(printf '%17s')Vielen Dank und 73 - bis zum nächsten QSO!" ;;
     *) want="" ;;
   esac
-  got=$(sed -n "${row}p" <<<"$screen")
+  got=$(e2e_capture -e -S $((row - 1)) -E $((row - 1)))
   [[ $got == "$want" ]] || e2e_fail "sign-off row $row: [$(cat -v <<<"$got")], expected [$(cat -v <<<"$want")]"
 done
 [[ $(e2e_cursor) == 0,24 ]] || e2e_fail "cursor at $(e2e_cursor) after the sign-off, expected 0,24"
@@ -86,5 +86,12 @@ grep -q "^Shell-Zeile 30$" <<<"$history" || e2e_fail "the shell's lines are not 
 tmux -L "$E2E_SOCKET" pipe-pane -t "$E2E_SESSION"
 [[ $(tail -c 12 "$E2E_DIR/signoff") == $'\e[m\x0f\e[39;49m' ]] ||
   e2e_fail "colours not reset after the sign-off: $(tail -c 20 "$E2E_DIR/signoff" | cat -v)"
+# The line breaks go out in the terminal's own colours: a row scrolled in
+# takes the background in force, and black belongs only under the text.
+signoff=$(<"$E2E_DIR/signoff")
+for text in 22.12.2026 "nächsten QSO!"; do
+  [[ $signoff == *"$text"$'\e[m\x0f\e[39;49m\r'* ]] ||
+    e2e_fail "no colour reset before the line break after \"$text\""
+done
 
 e2e_finish
