@@ -53,6 +53,9 @@ inline void expect_failure_message(const Program& p) {
   for (int row = 1; row <= 7; ++row) EXPECT_EQ(p.row(row), std::string(80, ' ')) << row;
   EXPECT_EQ(p.row(8), pad(kFailureText, 80));
   EXPECT_EQ(p.colours(8, 1, 47), std::string(47, '7'));  // light grey, as the shutdown left it
+  // The shell goes on at the start of the next line, as after the sign-off.
+  EXPECT_EQ(p.con.wherex(), 1);
+  EXPECT_EQ(p.con.wherey(), 9);
   EXPECT_EQ(p.con.waits(), std::vector<unsigned>{5000});
 }
 

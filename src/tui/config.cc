@@ -31,6 +31,9 @@ void cfgs(App& a) {
   c.clrscr();
   for (int i = 0; i < 7; ++i) c.cputs("\r\n");
   c.cputs(" Datei \"qthcalc.cfg\" läßt sich nicht speichern!"_cp);
+  // The shell goes on at the start of the next line, as after the sign-off;
+  // broken before the wait, so that a signal during it changes nothing.
+  c.cputs("\r\n");
   c.delay(5000);
 }
 

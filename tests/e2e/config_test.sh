@@ -59,7 +59,7 @@ e2e_wait_exit >/dev/null
 
 # A save that fails (a directory stands in the file's place, which stops root
 # too): the message on row 8 from column 1, light grey on black as the
-# sign-off, and exit status 1.
+# sign-off, then exit status 1.
 tmux -L "$E2E_SOCKET" kill-session -t "$E2E_SESSION"
 rm -f "$E2E_DIR/exit"
 mkdir -p "$E2E_DIR/unsaved/qthcalc.cfg"
@@ -71,6 +71,8 @@ row8=$(e2e_capture -e -S 7 -E 7)
 [[ $row8 == $'\e[37m\e[40m Datei "qthcalc.cfg" läßt sich nicht speichern!' ]] ||
   e2e_fail "failed-save row 8: [$(cat -v <<<"$row8")]"
 [[ $(e2e_wait_exit 10) == 1 ]] || e2e_fail "the failed save did not end with exit status 1"
+# The shell goes on at the start of the line below, as after the sign-off.
+[[ $(e2e_cursor) == 0,8 ]] || e2e_fail "cursor at $(e2e_cursor) after the failed save, expected 0,8"
 E2E_APPDIR=$E2E_DIR/prog
 
 # As an ordinary user (only when this test runs as root, which can switch to
