@@ -21,8 +21,8 @@ int command_line(int argc, char** argv) {
   const char* charset = nl_langinfo(CODESET);
   std::ios::sync_with_stdio(false);
   qth::cli::Streams io{std::cin, std::cout, std::cerr, charset != nullptr ? charset : "UTF-8"};
-  const int status =
-      qth::cli::run(std::vector<std::string>(argv + 1, argv + argc), qth::locate_program_dir(), io);
+  const int status = qth::cli::run(std::vector<std::string>(argv + 1, argv + argc),
+                                   qth::locate_program_dir(argv[0]), io);
   std::cout.flush();
   return std::cout.good() ? status : 1;
 }
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     qth::tui::App app(console);
-    app.program_dir = qth::locate_program_dir();
+    app.program_dir = qth::locate_program_dir(argv[0]);
     status = qth::tui::run(app);
   }
   console.close();

@@ -234,5 +234,44 @@ TEST(ConfigSave, LinksThatEndInNoFileFailWithTheMessage) {
   }
 }
 
+// Another user who may write a directory the links lead through could
+// swap the file there for a link to any of the user's files: such a link is
+// neither read nor followed by the save, in any step of a chain.
+TEST(ConfigSave, NoLinkIntoADirectoryOthersMayWrite) {
+  const struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> links;
+  } cases[] = {
+      {"straight into it", {{"prog/qthcalc.cfg", "../shared/qthcalc.cfg"}}},
+      {"a planted link there",
+       {{"prog/qthcalc.cfg", "../shared/qthcalc.cfg"},
+        {"shared/qthcalc.cfg", "../data/notes.txt"}}},
+      {"through a directory of the user's own",
+       {{"prog/qthcalc.cfg", "../sub/one"}, {"sub/one", "../shared/qthcalc.cfg"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinkTree t;
+    const std::string shared = t.tmp.file("shared");
+    fs::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    const std::string notes = file_with("JO40HD", 3);
+    write_bytes(t.data + "/notes.txt", notes);
+    if (c.links.size() == 1) write_bytes(shared + "/qthcalc.cfg", notes);
+    for (const auto& [link, text] : c.links) fs::create_symlink(text, t.tmp.file(link));
+    Program p(t.prog);
+    p.start();
+    expect_start_values(p.app);
+    p.con.reset_counters();
+    shutdown(p.app);
+    expect_failure_message(p);
+    EXPECT_EQ(read_bytes(t.data + "/notes.txt"), notes);
+    if (c.links.size() == 1) {
+      EXPECT_EQ(read_bytes(shared + "/qthcalc.cfg"), notes);
+    }
+    EXPECT_EQ(names_in(t.prog), std::vector<std::string>{"qthcalc.cfg"});
+  }
+}
+
 }  // namespace
 }  // namespace qth::testing

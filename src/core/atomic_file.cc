@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "core/program_dir.h"
 #include "core/sys_retry.h"
 
 namespace qth {
@@ -26,10 +27,10 @@ int open_retrying(const std::string& path, int flags, mode_t mode = 0) {
   return retry_eintr([&] { return ::open(path.c_str(), flags, mode); });
 }
 
-// Follows the symbolic links from `path` to the name of the file they end
-// in, which need not exist (exists false). False for a loop or a link that
-// cannot be read.
-bool final_target(const std::string& path, std::string& target, struct stat& st, bool& exists) {
+}  // namespace
+
+bool follow_links(const std::string& path, SaveOps& ops, std::string& target, struct stat& st,
+                  bool& exists) {
   std::string at = path;
   for (int links = 0;; ++links) {
     if (::lstat(at.c_str(), &st) != 0) {
@@ -43,22 +44,32 @@ bool final_target(const std::string& path, std::string& target, struct stat& st,
       target = std::move(at);
       return true;
     }
-    if (links == kMaxLinks) return false;
+    if (links == kMaxLinks) {
+      errno = ELOOP;
+      return false;
+    }
     std::error_code ec;
     std::string next = std::filesystem::read_symlink(at, ec).string();
-    if (ec || next.empty()) return false;
+    if (ec || next.empty()) {
+      errno = ec ? ec.value() : ENOENT;
+      return false;
+    }
     // A relative link starts from the directory that holds it.
     at = next.front() == '/' ? std::move(next) : directory_of(at) + "/" + next;
+    if (!ops.may_follow(at)) {
+      // A link into a missing directory names no file at all.
+      const bool missing = ::access(directory_of(at).c_str(), F_OK) != 0 && errno == ENOENT;
+      errno = missing ? ENOENT : EACCES;
+      return false;
+    }
   }
 }
-
-}  // namespace
 
 bool replace_file(const std::string& path, std::span<const std::string_view> pieces, SaveOps& ops) {
   std::string target;
   struct stat old {};
   bool exists = false;
-  if (!final_target(path, target, old, exists)) return false;
+  if (!follow_links(path, ops, target, old, exists)) return false;
   // Renaming over a file the user may not write would succeed; refuse it,
   // and anything but a regular file, here.
   if (exists && (!S_ISREG(old.st_mode) || !user_may_write(ops, target, old))) return false;
@@ -85,6 +96,10 @@ uid_t SaveOps::euid() { return ::geteuid(); }
 
 bool SaveOps::may_write(const std::string& path) {
   return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+bool SaveOps::may_follow(const std::string& target) {
+  return safe_from_others(directory_of(target), current_dir_user());
 }
 
 bool user_may_write(SaveOps& ops, const std::string& path, const struct stat& st) {

@@ -23,6 +23,11 @@ struct SaveOps {
   // Whether the effective user passes the system's write check on the
   // existing file `path` (faccessat with AT_EACCESS).
   virtual bool may_write(const std::string& path);
+  // Whether a symbolic link may be followed to `target`: only into a
+  // directory that no other user can change (safe_from_others for the
+  // effective user), so that no one can turn the file that is replaced into
+  // a link to another of the user's files.
+  virtual bool may_follow(const std::string& target);
   // Creates a new, empty file with a unique name in the directory of
   // `target` (exclusively, mode 0666 less the umask). Returns its descriptor
   // and sets temp_path, or returns -1.
@@ -46,13 +51,19 @@ struct SaveOps {
 // ops.may_write says.
 bool user_may_write(SaveOps& ops, const std::string& path, const struct stat& st);
 
+// Follows the symbolic links from `path` to the name of the file they end
+// in, which need not exist (exists false; else st is its lstat). Each link
+// is followed only where ops.may_follow allows it. False for a link that is
+// not followed (errno EACCES), a loop (ELOOP) or a link that cannot be read.
+bool follow_links(const std::string& path, SaveOps& ops, std::string& target, struct stat& st,
+                  bool& exists);
+
 // Replaces the file `path` by the pieces, one after the other, each in one
 // write that must take all of it. Where `path` is a symbolic link (or a
 // chain of them) the file it finally names is replaced, in its own
-// directory, or created if missing. An existing file must be a regular file
-// the user may write, and keeps its permission bits (and, replaced by root,
-// its owner). False on any failure: the old file is then as it was and no
-// new file is left.
+// directory, or created if missing; a link ops.may_follow refuses fails. An existing file must be a
+// regular file the user may write, and keeps its permission bits (and, replaced by root, its
+// owner). False on any failure: the old file is then as it was and no new file is left.
 bool replace_file(const std::string& path, std::span<const std::string_view> pieces, SaveOps& ops);
 
 }  // namespace qth

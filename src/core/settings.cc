@@ -173,13 +173,20 @@ void read_settings_bytes(std::string_view bytes, Settings& s) {
 
 FileStatus read_settings(const std::string& path, Settings& s, SaveOps& ops) {
   if (path.empty()) return file_status_of(ENOENT);
-  // Non-blocking, so that a FIFO of that name cannot stall the start.
-  const Fd fd(retry_eintr([&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
-  if (fd.get() < 0) return file_status_of(errno);
+  // Read where the save would write: links only as far as they may be
+  // followed, and none after that.
+  std::string target;
   struct stat st {};
+  bool exists = false;
+  if (!follow_links(path, ops, target, st, exists)) return file_status_of(errno);
+  if (!exists) return file_status_of(ENOENT);
+  // Non-blocking, so that a FIFO of that name cannot stall the start.
+  const Fd fd(retry_eintr(
+      [&] { return ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC); }));
+  if (fd.get() < 0) return file_status_of(errno);
   if (::fstat(fd.get(), &st) != 0) return file_status_of(errno);
   if (!S_ISREG(st.st_mode)) return {FileFault::kNotRegular, 0};
-  if (!user_may_write(ops, path, st)) return {FileFault::kNoPermission, EACCES};
+  if (!user_may_write(ops, target, st)) return {FileFault::kNoPermission, EACCES};
 
   char bytes[kSettingsValuesSize];
   FileStatus status;

@@ -58,7 +58,8 @@ void read_settings_bytes(std::string_view bytes, Settings& s);
 // Reads the file into s as read_settings_bytes reads its bytes. A fault,
 // with s unchanged, for a missing file, one
 // that is not a regular file, and one the user may not read or may not
-// write (kNoPermission: the file must take the save at the end). A read
+// write (kNoPermission: the file must take the save at the end), or that
+// lies behind a link the save would not follow (kNoPermission). A read
 // error ends the values early, as the end of a short file would, and is
 // returned as kReadError with s holding what was read.
 FileStatus read_settings(const std::string& path, Settings& s, SaveOps& ops);
