@@ -23,29 +23,9 @@
 #include "core/pair_rule.h"
 #include "core/position.h"
 #include "core/printable.h"
-#include "core/program_dir.h"
 #include "core/wgs84.h"
 
 namespace qth::cli {
-
-std::string Context::path(const char* name, const char* ext) const {
-  return data_file(program_dir, name, ext);
-}
-
-void Context::complain(const std::string& message) const {
-  io.err << "qthcalc: " << in_charset(message, io.charset) << '\n';
-}
-
-void Context::print(const std::string& utf8) const { io.out << in_charset(utf8, io.charset); }
-
-Settings load_settings(const std::string& program_dir) {
-  Settings s;
-  std::memcpy(s.eloc, "JO61QM", 7);
-  std::memcpy(s.floc, "JN59NM", 7);
-  SaveOps ops;
-  read_settings(data_file(program_dir, "qthcalc", "cfg"), s, ops);
-  return s;
-}
 
 namespace {
 
