@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <istream>
@@ -152,95 +151,41 @@ std::vector<std::string> pair_keys(bool wgs84) {
   return keys;
 }
 
-// Writes one pair's fields, in the order of pair_keys, to a CSV line or a
-// JSON object.
-class PairWriter {
- public:
-  PairWriter(Format format, bool wgs84, Memo& memo)
-      : json_(format == Format::kJson), wgs84_(wgs84), keys_(pair_keys(wgs84)), memo_(memo) {}
-
-  void write(std::string& out, const Pair& p, float U) {
-    out_ = &out;
-    field_ = 0;
-    if (json_) out += '{';
-    auto name = [](const NamedPosition& n) -> const std::string& {
-      return n.locator.empty() ? n.text : n.locator;
-    };
-    str(name(p.from));
-    str(name(p.to));
-    raw(memo_.text(p.from.degrees.lat));
-    raw(memo_.text(p.from.degrees.lon));
-    raw(memo_.text(p.to.degrees.lat));
-    raw(memo_.text(p.to.degrees.lon));
-    if (!p.note.empty()) {
-      for (int i = 0; i < 5; ++i) none();
-      str(p.note);
-    } else {
-      const long double miles = p.circle.Ent / static_cast<long double>(kKmPerSeaMile);
-      num(p.circle.Ent);
-      num(static_cast<double>(miles));
-      if (long_path(p))
-        num(static_cast<double>(static_cast<long double>(U) - p.circle.Ent));
-      else
-        none();
-      num(p.headings.own);
-      num(p.headings.foreign);
-      none();
-    }
-    if (wgs84_ && p.wgs84) {
-      num(p.wgs84->distance_km);
-      num(p.wgs84->heading_own_deg);
-      num(p.wgs84->heading_foreign_deg);
-    } else if (wgs84_) {
-      for (int i = 0; i < 3; ++i) none();
-    }
-    *out_ += json_ ? "}" : "\r\n";
+// One pair's row, in the order of pair_keys, appended to out.
+void write_pair(RowWriter& w, std::string& out, const Pair& p, float U, bool wgs84, Memo& memo) {
+  auto name = [](const NamedPosition& n) -> const std::string& {
+    return n.locator.empty() ? n.text : n.locator;
+  };
+  w.begin(out);
+  w.text(name(p.from));
+  w.text(name(p.to));
+  w.number_text(memo.text(p.from.degrees.lat));
+  w.number_text(memo.text(p.from.degrees.lon));
+  w.number_text(memo.text(p.to.degrees.lat));
+  w.number_text(memo.text(p.to.degrees.lon));
+  if (!p.note.empty()) {
+    for (int i = 0; i < 5; ++i) w.none();
+    w.text(p.note);
+  } else {
+    const long double miles = p.circle.Ent / static_cast<long double>(kKmPerSeaMile);
+    w.number(p.circle.Ent);
+    w.number(static_cast<double>(miles));
+    if (long_path(p))
+      w.number(static_cast<double>(static_cast<long double>(U) - p.circle.Ent));
+    else
+      w.none();
+    w.number(p.headings.own);
+    w.number(p.headings.foreign);
+    w.none();
   }
-  const std::vector<std::string>& keys() const { return keys_; }
-
- private:
-  void next() {
-    if (field_ > 0) *out_ += json_ ? ", " : ",";
-    if (json_) {
-      *out_ += '"';
-      *out_ += keys_[field_];
-      *out_ += "\": ";
-    }
-    ++field_;
+  if (wgs84 && p.wgs84) {
+    w.number(p.wgs84->distance_km);
+    w.number(p.wgs84->heading_own_deg);
+    w.number(p.wgs84->heading_foreign_deg);
+  } else if (wgs84) {
+    for (int i = 0; i < 3; ++i) w.none();
   }
-  void str(std::string_view s) {
-    next();
-    *out_ += json_ ? json_string(s) : csv_field(s);
-  }
-  void raw(const std::string& number) {
-    next();
-    *out_ += number;
-  }
-  template <typename T>
-  void num(T v) {
-    next();
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out_->append(buf, r.ptr);
-  }
-  void none() {
-    next();
-    if (json_) *out_ += "null";
-  }
-
-  bool json_, wgs84_;
-  std::vector<std::string> keys_;
-  Memo& memo_;
-  std::string* out_ = nullptr;
-  std::size_t field_ = 0;
-};
-
-// The CSV header line, or the start of the JSON array.
-std::string table_start(Format format, const std::vector<std::string>& keys) {
-  if (format == Format::kJson) return "[";
-  std::string out;
-  for (std::size_t i = 0; i < keys.size(); ++i) out += (i ? "," : "") + keys[i];
-  return out + "\r\n";
+  w.end();
 }
 
 // The positions of one --pairs line: two words, or one word of two
@@ -309,12 +254,12 @@ int distance(Context& ctx) {
   if (o.format == Format::kText) {
     ctx.print(screen_rows(p, ctx.circumference(), ctx.decimals()));
   } else {
-    PairWriter writer(o.format, o.wgs84, memo);
-    std::string out = table_start(o.format, writer.keys());
-    if (o.format == Format::kJson) out += "\n  ";
-    writer.write(out, p, ctx.circumference());
-    out += o.format == Format::kJson ? "\n]\n" : "";
-    ctx.io.out << out;
+    RowWriter writer(o.format, pair_keys(o.wgs84));
+    std::string row;
+    write_pair(writer, row, p, ctx.circumference(), o.wgs84, memo);
+    TableOut table(ctx.io.out, writer);
+    table.put(row);
+    table.finish();
   }
   return 0;
 }
@@ -333,7 +278,7 @@ unsigned usable_processors() {
 // from batch to batch; what it writes and says is taken in line order.
 struct Worker {
   Worker(const Options& o, float U, int decimals)
-      : options(o), U(U), decimals(decimals), writer(o.format, o.wgs84, memo) {}
+      : options(o), U(U), decimals(decimals), writer(o.format, pair_keys(o.wgs84)) {}
 
   // Lines [begin, end) of the batch, numbered from first_number.
   void work(const std::vector<std::string>& lines, std::size_t begin, std::size_t end,
@@ -350,12 +295,10 @@ struct Worker {
         continue;
       }
       const Pair p = compute(positions->first, positions->second, U, options.wgs84, memo);
-      if (options.format == Format::kText) {
+      if (options.format == Format::kText)
         out += pair_line(p, U, decimals);
-      } else {
-        if (options.format == Format::kJson) out += ",\n  ";
-        writer.write(out, p, U);
-      }
+      else
+        write_pair(writer, out, p, U, options.wgs84, memo);
     }
   }
 
@@ -363,7 +306,7 @@ struct Worker {
   float U;
   int decimals;
   Memo memo;
-  PairWriter writer;
+  RowWriter writer;
   std::string out;
   std::vector<std::string> complaints;
 };
@@ -381,8 +324,9 @@ int pairs(Context& ctx) {
   for (unsigned i = 0; i < threads; ++i)
     workers.push_back(std::make_unique<Worker>(o, ctx.circumference(), ctx.decimals()));
 
-  bool faulty = false, written = false;
-  if (o.format != Format::kText) ctx.io.out << table_start(o.format, workers[0]->writer.keys());
+  bool faulty = false;
+  std::optional<TableOut> table;
+  if (o.format != Format::kText) table.emplace(ctx.io.out, workers[0]->writer);
   std::vector<std::string> lines;
   std::size_t number = 1;  // of the batch's first line
   for (bool more = true; more;) {
@@ -408,14 +352,14 @@ int pairs(Context& ctx) {
       Worker& w = *workers[k];
       for (const std::string& c : w.complaints) ctx.complain(c);
       faulty = faulty || !w.complaints.empty();
-      if (w.out.empty()) continue;
-      if (o.format == Format::kJson && !written) w.out.erase(0, 1);  // no comma before the first
-      ctx.io.out << (o.format == Format::kText ? in_charset(w.out, ctx.io.charset) : w.out);
-      written = true;
+      if (table)
+        table->put(w.out);
+      else if (!w.out.empty())
+        ctx.io.out << in_charset(w.out, ctx.io.charset);
     }
     number += lines.size();
   }
-  if (o.format == Format::kJson) ctx.io.out << (written ? "\n]\n" : "]\n");
+  if (table) table->finish();
   return faulty ? 1 : 0;
 }
 

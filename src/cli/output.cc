@@ -15,90 +15,149 @@ namespace qth::cli {
 namespace {
 
 template <typename T>
-std::string shortest_of(T v) {
+void append_shortest(std::string& out, T v) {
   char buf[64];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  out.append(buf, r.ptr);
 }
 
-void append_value(std::string& out, const Value& v, bool json) {
-  if (const auto* s = std::get_if<std::string>(&v))
-    out += json ? json_string(*s) : csv_field(*s);
-  else if (const auto* n = std::get_if<Number>(&v))
-    out += n->text;
-  else if (json)
-    out += "null";
-}
-
-}  // namespace
-
-std::string shortest(double v) { return shortest_of(v); }
-std::string shortest(float v) { return shortest_of(v); }
-
-std::string csv_field(std::string_view s) {
-  if (s.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(s);
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"') out.push_back('"');
-    out.push_back(c);
+void append_csv_field(std::string& out, std::string_view s) {
+  if (s.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += s;
+    return;
   }
-  return out + "\"";
+  out += '"';
+  for (char c : s) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
 }
 
-std::string json_string(std::string_view s) {
-  std::string out = "\"";
+void append_json_string(std::string& out, std::string_view s) {
+  out += '"';
   for (const char c : s) {
     const auto b = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
-      out.push_back('\\');
-      out.push_back(c);
+      out += '\\';
+      out += c;
     } else if (b < 0x20) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\u%04x", b);
       out += buf;
     } else {
-      out.push_back(c);
+      out += c;
     }
   }
-  return out + "\"";
+  out += '"';
 }
 
-void append_csv(std::string& out, const std::vector<Value>& row) {
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    if (i) out += ',';
-    append_value(out, row[i], false);
-  }
-  out += "\r\n";
-}
+}  // namespace
 
-void append_json(std::string& out, const std::vector<std::string>& keys,
-                 const std::vector<Value>& row) {
-  out += '{';
-  for (std::size_t i = 0; i < keys.size() && i < row.size(); ++i) {
-    if (i) out += ", ";
-    out += json_string(keys[i]);
-    out += ": ";
-    append_value(out, row[i], true);
-  }
-  out += '}';
-}
-
-void Rows::write_csv(std::ostream& out) const {
+std::string shortest(double v) {
   std::string s;
-  for (std::size_t i = 0; i < keys_.size(); ++i) s += (i ? "," : "") + keys_[i];
-  s += "\r\n";
-  for (const auto& row : rows_) append_csv(s, row);
-  out << s;
+  append_shortest(s, v);
+  return s;
 }
 
-void Rows::write_json(std::ostream& out) const {
-  std::string s = "[";
-  for (std::size_t r = 0; r < rows_.size(); ++r) {
-    s += r ? ",\n  " : "\n  ";
-    append_json(s, keys_, rows_[r]);
+std::string shortest(float v) {
+  std::string s;
+  append_shortest(s, v);
+  return s;
+}
+
+RowWriter::RowWriter(Format format, std::vector<std::string> keys)
+    : json_(format == Format::kJson), keys_(std::move(keys)) {
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    std::string separator = i == 0 ? "" : json_ ? ", " : ",";
+    if (json_) {
+      append_json_string(separator, keys_[i]);
+      separator += ": ";
+    }
+    separators_.push_back(std::move(separator));
   }
-  s += rows_.empty() ? "]\n" : "\n]\n";
-  out << s;
+}
+
+// A JSON row starts with the comma that parts it from the one before;
+// TableOut drops it before the table's first row.
+void RowWriter::begin(std::string& out) {
+  out_ = &out;
+  field_ = 0;
+  if (json_) out += ",\n  {";
+}
+
+void RowWriter::text(std::string_view utf8) {
+  next();
+  if (json_)
+    append_json_string(*out_, utf8);
+  else
+    append_csv_field(*out_, utf8);
+}
+
+void RowWriter::number(double v) {
+  next();
+  append_shortest(*out_, v);
+}
+
+void RowWriter::number(float v) {
+  next();
+  append_shortest(*out_, v);
+}
+
+void RowWriter::number_text(std::string_view shortest) {
+  next();
+  *out_ += shortest;
+}
+
+void RowWriter::none() {
+  next();
+  if (json_) *out_ += "null";
+}
+
+void RowWriter::value(const Value& v) {
+  if (const auto* s = std::get_if<std::string>(&v))
+    text(*s);
+  else if (const auto* n = std::get_if<Number>(&v))
+    number_text(n->text);
+  else
+    none();
+}
+
+void RowWriter::end() { *out_ += json_ ? "}" : "\r\n"; }
+
+TableOut::TableOut(std::ostream& out, const RowWriter& writer) : out_(out), json_(writer.json()) {
+  if (json_) {
+    out_ << '[';
+    return;
+  }
+  std::string header;
+  for (std::size_t i = 0; i < writer.keys().size(); ++i)
+    header += (i ? "," : "") + writer.keys()[i];
+  out_ << header << "\r\n";
+}
+
+void TableOut::put(std::string_view rows) {
+  if (rows.empty()) return;
+  if (json_ && !written_) rows.remove_prefix(1);
+  out_ << rows;
+  written_ = true;
+}
+
+void TableOut::finish() {
+  if (json_) out_ << (written_ ? "\n]\n" : "]\n");
+}
+
+void Rows::write(std::ostream& out, Format format) const {
+  RowWriter writer(format, keys_);
+  std::string s;
+  for (const auto& row : rows_) {
+    writer.begin(s);
+    for (const Value& v : row) writer.value(v);
+    writer.end();
+  }
+  TableOut table(out, writer);
+  table.put(s);
+  table.finish();
 }
 
 std::string in_charset(std::string_view utf8, const std::string& charset) {

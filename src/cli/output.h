@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "cli/options.h"
+
 namespace qth::cli {
 
 // A number as the shortest text that reads back as the same value, with a
@@ -27,29 +29,71 @@ inline Value number(double v) { return Number{shortest(v)}; }
 inline Value number(float v) { return Number{shortest(v)}; }
 inline Value text(std::string s) { return Value(std::in_place_type<std::string>, std::move(s)); }
 
+// Rows with the same keys, written as they come, field by field, into a
+// string. Each row: begin, then one value for each key in order, then end.
+// A CSV text is quoted where it holds a comma, a quote or a line end; a
+// JSON text escapes quotes, backslashes and control characters.
+// A writer is used by one thread; TableOut puts what writers wrote on the
+// output, in order.
+class RowWriter {
+ public:
+  // format: kCsv or kJson.
+  RowWriter(Format format, std::vector<std::string> keys);
+  const std::vector<std::string>& keys() const { return keys_; }
+  bool json() const { return json_; }
+
+  void begin(std::string& out);
+  void text(std::string_view utf8);
+  void number(double v);
+  void number(float v);
+  void number_text(std::string_view shortest);  // a number as shortest() wrote it
+  void none();
+  void value(const Value& v);
+  void end();
+
+ private:
+  void next() { *out_ += separators_[field_++]; }
+
+  bool json_;
+  std::vector<std::string> keys_;
+  // What goes before each field: the comma, and in JSON the key.
+  std::vector<std::string> separators_;
+  std::string* out_ = nullptr;
+  std::size_t field_ = 0;
+};
+
+// A table on a stream. Made, it writes the CSV header line or the opening of
+// the JSON array; put writes a block of rows (any number, none too) that a
+// RowWriter of the same format and keys wrote, blocks in the order given;
+// finish ends the JSON array.
+class TableOut {
+ public:
+  TableOut(std::ostream& out, const RowWriter& writer);
+  void put(std::string_view rows);
+  void finish();
+
+ private:
+  std::ostream& out_;
+  bool json_;
+  bool written_ = false;
+};
+
+// Rows kept until they are written all at once.
 class Rows {
  public:
   explicit Rows(std::vector<std::string> keys) : keys_(std::move(keys)) {}
   // One row, a value for each key in order.
   void add(std::vector<Value> row) { rows_.push_back(std::move(row)); }
-  void write_csv(std::ostream& out) const;
-  void write_json(std::ostream& out) const;
+  void write_csv(std::ostream& out) const { write(out, Format::kCsv); }
+  void write_json(std::ostream& out) const { write(out, Format::kJson); }
   bool empty() const { return rows_.empty(); }
 
  private:
+  void write(std::ostream& out, Format format) const;
+
   std::vector<std::string> keys_;
   std::vector<std::vector<Value>> rows_;
 };
-
-// One CSV line (CR LF at the end) and one JSON object, appended to out.
-void append_csv(std::string& out, const std::vector<Value>& row);
-void append_json(std::string& out, const std::vector<std::string>& keys,
-                 const std::vector<Value>& row);
-
-// A CSV field: quoted where it holds a comma, a quote or a line end.
-std::string csv_field(std::string_view s);
-// A JSON string literal, quotes included.
-std::string json_string(std::string_view s);
 
 // UTF-8 text in the character set of the output (the locale's); characters
 // it lacks are transliterated or become '?'.
