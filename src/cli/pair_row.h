@@ -1,0 +1,83 @@
+// One pair of positions as the command line gives it: the pair rule's
+// outcome with the WGS84 figures beside it, and its row in CSV or JSON.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "cli/output.h"
+#include "core/great_circle.h"
+#include "core/pair_rule.h"
+#include "core/position.h"
+#include "core/wgs84.h"
+
+namespace qth::cli {
+
+struct Pair {
+  NamedPosition from, to;
+  PairResult result;              // a note, or the figures
+  std::optional<Geodesic> wgs84;  // asked for and no note: with result.foreign
+};
+
+// What a run works out once per latitude and per coordinate: the
+// latitude's trigonometry, and the text of a coordinate in CSV and JSON.
+class Memo {
+ public:
+  const Latitude& latitude(long double degrees) {
+    auto it = latitudes_.find(degrees);
+    if (it == latitudes_.end()) it = latitudes_.emplace(degrees, qth::latitude(degrees, kPi)).first;
+    return it->second;
+  }
+  const std::string& text(long double degrees) {
+    auto it = texts_.find(degrees);
+    if (it == texts_.end())
+      it = texts_.emplace(degrees, shortest(static_cast<double>(degrees))).first;
+    return it->second;
+  }
+
+ private:
+  // A hash of an extended float by its bits (the standard one goes through
+  // frexpl and is slow); equal values have equal bits here, as only the
+  // padding beyond the ten value bytes could differ and it is not read.
+  struct ExtendedHash {
+    std::size_t operator()(long double v) const {
+      std::uint64_t significand = 0;
+      std::uint16_t top = 0;
+      std::memcpy(&significand, &v, sizeof significand);
+      std::memcpy(&top, reinterpret_cast<const char*>(&v) + sizeof significand, sizeof top);
+      return std::hash<std::uint64_t>{}(significand * 0x9E3779B97F4A7C15ULL ^ top);
+    }
+  };
+  std::unordered_map<long double, Latitude, ExtendedHash> latitudes_;
+  std::unordered_map<long double, std::string, ExtendedHash> texts_;
+};
+
+// The pair from the own position (from) to the foreign one (to) on
+// circumference U, by the pair rule, with the WGS84 figures when wgs84 is
+// set; the memo keeps what the next pairs can use again.
+Pair compute_pair(NamedPosition from, NamedPosition to, float U, bool wgs84, Memo& memo);
+
+// The position as the user named it: its locator, or its text.
+inline const std::string& name_of(const NamedPosition& p) {
+  return p.locator.empty() ? p.text : p.locator;
+}
+
+// Whether the figures include the long path, and its length.
+inline bool has_long_path(const PairResult& r) { return r.circle.Ent > kLongPathFrom; }
+inline long double long_path_km(const PairResult& r, float U) {
+  return static_cast<long double>(U) - r.circle.Ent;
+}
+
+// The keys of a pair's row, the WGS84 ones with wgs84.
+std::vector<std::string> pair_keys(bool wgs84);
+// A pair's row, in the order of pair_keys(wgs84), appended to out; writer
+// holds those keys. The coordinates are the positions as given.
+void write_pair(RowWriter& writer, std::string& out, const Pair& p, float U, bool wgs84,
+                Memo& memo);
+
+}  // namespace qth::cli
