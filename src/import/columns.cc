@@ -1,5 +1,6 @@
 #include "import/columns.h"
 
+#include <algorithm>
 #include <array>
 
 #include "import/text.h"
@@ -62,6 +63,23 @@ std::optional<Field> field_by_name(std::string_view normalized) {
   if (normalized == "longitude") return Field::kLongitude;
   if (auto known = known_column(normalized)) return known->field;
   return std::nullopt;
+}
+
+bool is_whole_number(std::string_view s) {
+  s = trim_field(s);
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Whether the data rows hold nothing but whole numbers in the column, and
+// at least one.
+bool only_numbers(const std::vector<CsvRow>& rows, std::size_t index) {
+  bool any = false;
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    if (index >= rows[r].fields.size() || trim_field(rows[r].fields[index]).empty()) continue;
+    if (!is_whole_number(rows[r].fields[index])) return false;
+    any = true;
+  }
+  return any;
 }
 
 }  // namespace
@@ -129,6 +147,57 @@ ColumnMappings parse_column_mappings(std::string_view text) {
     result.mappings.push_back({std::string(column), *f});
   }
   return result;
+}
+
+Columns::Columns(const std::vector<CsvRow>& rows, const std::vector<ColumnMapping>& user,
+                 std::vector<Message>& messages) {
+  struct Candidate {
+    int rank;
+    std::size_t index;
+    bool by_user;
+  };
+  const std::vector<std::string>& header = rows.front().fields;
+  std::map<Field, std::vector<Candidate>> candidates;
+  std::vector<bool> user_named(user.size(), false);
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    const std::string name = normalize_column_name(header[i]);
+    bool by_user = false;
+    for (std::size_t u = 0; u < user.size(); ++u) {
+      if (normalize_column_name(user[u].column) != name) continue;
+      user_named[u] = true;
+      if (!by_user) candidates[user[u].field].push_back({-1, i, true});
+      by_user = true;
+    }
+    if (by_user) continue;
+    if (const auto known = known_column(name))
+      candidates[known->field].push_back({known->rank, i, false});
+  }
+  for (std::size_t u = 0; u < user.size(); ++u)
+    if (!user_named[u])
+      messages.push_back({1, "Die Spalte " + quoted(user[u].column) +
+                                 " aus der Spaltenzuordnung fehlt in der Kopfzeile"});
+  for (auto& [field, list] : candidates) {
+    if (field == Field::kIgnore) continue;
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.rank < b.rank; });
+    for (const Candidate& c : list) {
+      if (field == Field::kPlace && !c.by_user && only_numbers(rows, c.index)) continue;
+      chosen_[field] = c.index;
+      break;
+    }
+  }
+}
+
+std::string_view Columns::value(const CsvRow& row, Field f) const {
+  const auto it = chosen_.find(f);
+  if (it == chosen_.end() || it->second >= row.fields.size()) return {};
+  return trim_field(row.fields[it->second]);
+}
+
+std::optional<Field> Columns::field_of(std::size_t index) const {
+  for (const auto& [field, i] : chosen_)
+    if (i == index) return field;
+  return std::nullopt;
 }
 
 }  // namespace qth::importer

@@ -1,10 +1,15 @@
-// CSV header names: how they are compared, and which field each names.
+// CSV header names: how they are compared, which field each names, and
+// which column each field is taken from.
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "import/csv_rows.h"
 #include "import/import.h"
 
 namespace qth::importer {
@@ -20,5 +25,25 @@ struct KnownName {
   int rank;
 };
 std::optional<KnownName> known_column(std::string_view normalized);
+
+// The column chosen for each field: the user's mapping first, then the
+// known name of lowest rank, of equal ranks the leftmost; a place column of
+// nothing but whole numbers is passed over unless the user named it.
+class Columns {
+ public:
+  // rows: the header row first. A mapped column the header lacks is
+  // reported to messages (line 1).
+  Columns(const std::vector<CsvRow>& rows, const std::vector<ColumnMapping>& user,
+          std::vector<Message>& messages);
+
+  bool has(Field f) const { return chosen_.contains(f); }
+  // The field's value in row, trimmed (trim_field); empty without its column.
+  std::string_view value(const CsvRow& row, Field f) const;
+  // The field the column at index was chosen for, if any.
+  std::optional<Field> field_of(std::size_t index) const;
+
+ private:
+  std::map<Field, std::size_t> chosen_;
+};
 
 }  // namespace qth::importer

@@ -1,0 +1,221 @@
+#include "import/csv_station.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "core/locator.h"
+#include "core/station_record.h"
+#include "import/frequency.h"
+#include "import/layout.h"
+#include "import/text.h"
+
+namespace qth::importer {
+
+namespace {
+
+// Messages about one row.
+struct Report {
+  const CsvRow& row;
+  std::vector<Message>& messages;
+  void operator()(std::string text) const { messages.push_back({row.line, std::move(text)}); }
+};
+
+// The six locator characters of a text, or nullopt when unusable.
+std::optional<std::array<char, 6>> parse_locator(std::string_view text) {
+  const std::string s = upper_ascii(trim_field(text));
+  if (s.size() != 4 && s.size() < 6) return std::nullopt;
+  const std::string six = s.size() == 4 ? s + "LL" : s.substr(0, 6);
+  if (!valid_locator(six)) return std::nullopt;
+  std::array<char, 6> loc;
+  std::copy(six.begin(), six.end(), loc.begin());
+  return loc;
+}
+
+// Decimal degrees with an optional hemisphere letter before or after the
+// number and an optional degree sign; nullopt when unreadable or out of
+// range (reason says which).
+std::optional<long double> parse_degrees(std::string_view text, bool latitude,
+                                         std::string& reason) {
+  std::string_view s = trim_field(text);
+  const std::string_view letters = latitude ? "NnSs" : "EeWwOo";
+  bool negate = false, hemisphere = false;
+  auto take_letter = [&](char ch) {
+    if (letters.find(ch) == std::string_view::npos) return false;
+    negate = ch == 'S' || ch == 's' || ch == 'W' || ch == 'w';
+    hemisphere = true;
+    return true;
+  };
+  if (!s.empty() && take_letter(s.back()))
+    s = trim_field(s.substr(0, s.size() - 1));
+  else if (!s.empty() && take_letter(s.front()))
+    s = trim_field(s.substr(1));
+  if (s.ends_with("°")) s = trim_field(s.substr(0, s.size() - 2));
+  std::string number(s);
+  for (char& ch : number)
+    if (ch == ',') ch = '.';
+  const std::size_t digits_from = !number.empty() && (number[0] == '-' || number[0] == '+');
+  const bool plain = number.size() > digits_from &&
+                     number.find_first_not_of("0123456789.", digits_from) == std::string::npos &&
+                     number.find('.') == number.rfind('.') && number[digits_from] != '.' &&
+                     number.back() != '.';
+  double value = 0;
+  const char* first = number.data() + (number[0] == '+' ? 1 : 0);
+  if (!plain || (hemisphere && digits_from == 1) ||
+      std::from_chars(first, number.data() + number.size(), value).ec != std::errc()) {
+    reason = (latitude ? "Breite " : "Länge ") + quoted(text) + " unlesbar";
+    return std::nullopt;
+  }
+  if (negate) value = -value;
+  const double limit = latitude ? 90 : 180;
+  if (!std::isfinite(value) || std::fabs(value) > limit) {
+    reason = (latitude ? "Breite " : "Länge ") + quoted(text) + " liegt nicht zwischen -" +
+             std::to_string(static_cast<int>(limit)) + " und " +
+             std::to_string(static_cast<int>(limit));
+    return std::nullopt;
+  }
+  return value;
+}
+
+// The row's sub-square: from the locator column when it is usable, else
+// from latitude and longitude. Nullopt when neither gives one (reported).
+std::optional<std::array<char, 6>> position_of(const CsvRow& row, const Columns& cols,
+                                               const Report& report) {
+  std::optional<std::array<char, 6>> loc;
+  std::string why;
+  const std::string_view loc_text = cols.value(row, Field::kLocator);
+  if (!loc_text.empty()) {
+    loc = parse_locator(loc_text);
+    if (!loc) why = "Locator " + quoted(loc_text) + " unbrauchbar";
+  }
+  if (!loc && cols.has(Field::kLatitude) && cols.has(Field::kLongitude)) {
+    const std::string_view lat_text = cols.value(row, Field::kLatitude);
+    const std::string_view lon_text = cols.value(row, Field::kLongitude);
+    if (!lat_text.empty() || !lon_text.empty()) {
+      std::string reason;
+      const auto lat = parse_degrees(lat_text, true, reason);
+      const auto lon = lat ? parse_degrees(lon_text, false, reason) : std::nullopt;
+      if (lat && lon) {
+        loc = locator_of(*lon, *lat);
+        if (!why.empty()) report(why + " – Position aus Breite und Länge");
+        why.clear();
+      } else {
+        why += (why.empty() ? "" : ", ") + reason;
+      }
+    }
+  }
+  if (!loc)
+    report("keine Position (Locator oder Breite/Länge)" + (why.empty() ? "" : ": " + why) +
+           " – Zeile ausgelassen");
+  return loc;
+}
+
+// The station's input frequency by the input column, else Duplex and
+// Offset; nullopt for simplex or when unreadable (reported).
+std::optional<Hz> input_of(const CsvRow& row, const Columns& cols, Hz output,
+                           const Report& report) {
+  std::optional<Hz> input;
+  if (const std::string_view in = cols.value(row, Field::kInput); !in.empty()) {
+    input = parse_mhz(in);
+    if (!input) report("Eingabefrequenz " + quoted(in) + " unlesbar – als Simplex eingetragen");
+    return input;
+  }
+  const std::string_view offset_text = cols.value(row, Field::kOffset);
+  if (cols.has(Field::kDuplex)) {
+    const std::string duplex = lower_ascii(cols.value(row, Field::kDuplex));
+    if (duplex.empty() || duplex == "off" || duplex == "simplex" || duplex == "none")
+      return std::nullopt;
+    if (duplex == "+" || duplex == "-") {
+      const auto offset = parse_offset_mhz(offset_text);
+      if (!offset) {
+        report("Duplex " + quoted(duplex) + " ohne lesbare Ablage " + quoted(offset_text) +
+               " – als Simplex eingetragen");
+        return std::nullopt;
+      }
+      const Hz size = offset->hz < 0 ? -offset->hz : offset->hz;
+      input = duplex == "+" ? output + size : output - size;
+    } else if (duplex == "split") {
+      input = parse_mhz(offset_text);
+      if (!input) {
+        report("Duplex „split“ ohne lesbare Eingabefrequenz in Offset " + quoted(offset_text) +
+               " – als Simplex eingetragen");
+        return std::nullopt;
+      }
+    } else {
+      report("Duplex-Angabe " + quoted(duplex) +
+             " unbekannt (erwartet +, -, split oder off) – als Simplex eingetragen");
+      return std::nullopt;
+    }
+  } else if (!offset_text.empty()) {
+    const auto offset = parse_offset_mhz(offset_text);
+    if (!offset) {
+      report("Ablage " + quoted(offset_text) + " unlesbar – als Simplex eingetragen");
+      return std::nullopt;
+    }
+    input = offset->signed_ ? output + offset->hz : output - offset->hz;
+  }
+  if (input && *input <= 0) {
+    report("Die Ablage ergibt keine gültige Eingabefrequenz – als Simplex eingetragen");
+    return std::nullopt;
+  }
+  return input;
+}
+
+// The row's channel key (five bytes, upper case): the channel column, else
+// named from the output frequency. Given to the table with the row's
+// frequencies, or as expected there when the row has no output.
+std::string channel_of(const CsvRow& row, const Columns& cols, ChannelUpdate& table,
+                       const Report& report) {
+  std::optional<Hz> output;
+  if (const std::string_view out = cols.value(row, Field::kOutput); !out.empty()) {
+    output = parse_mhz(out);
+    if (!output) report("Ausgabefrequenz " + quoted(out) + " unlesbar");
+  }
+  const std::optional<Hz> in = output ? input_of(row, cols, *output, report) : std::nullopt;
+
+  std::string channel = upper_ascii(to_cp437(cols.value(row, Field::kChannel)));
+  const bool derived = channel.empty() && output;
+  if (derived) channel = channel_designator(*output, in);
+  constexpr std::size_t kKeySize = station_record::kChannel.width;
+  if (channel.size() > kKeySize)
+    report("Kanal " + quoted_cp437(channel) + " auf " + std::to_string(kKeySize) +
+           " Zeichen gekürzt");
+  const std::string key = fit(channel, kKeySize);
+  if (channel.empty())
+    report("weder Kanal noch Ausgabefrequenz – die Station zeigt keine eigene Frequenz");
+  else if (output)
+    table.use(key, *output, in.value_or(*output), derived, row.line);
+  else
+    table.expect(key, row.line);
+  return key;
+}
+
+}  // namespace
+
+std::optional<std::string> station_record_of(const CsvRow& row, const Columns& cols, ListKind kind,
+                                             ChannelUpdate& table, std::vector<Message>& messages) {
+  const Report report{row, messages};
+  const auto loc = position_of(row, cols, report);
+  if (!loc) return std::nullopt;
+  const std::string key = channel_of(row, cols, table, report);
+
+  auto text_of = [&](Field f) { return to_cp437(cols.value(row, f)); };
+  const std::string place = text_of(Field::kPlace), call = text_of(Field::kCall),
+                    art = text_of(Field::kArt), mode = text_of(Field::kMode),
+                    op = text_of(Field::kVerant), district = text_of(Field::kDis),
+                    status = text_of(Field::kStatus);
+  const std::string_view list_art = kind == ListKind::kRepeaters ? "RPT" : "DIG";
+  return station_record::make({.locator = std::string_view(loc->data(), loc->size()),
+                               .place = place,
+                               .call = call,
+                               .channel = key,
+                               .kind = cols.value(row, Field::kArt).empty() ? list_art : art,
+                               .mode = mode,
+                               .op = op,
+                               .district = district,
+                               .status = status});
+}
+
+}  // namespace qth::importer
