@@ -252,6 +252,39 @@ TEST(CsvImport, ReportsWhatItCannotUse) {
   }
 }
 
+// The import reads more forms than the command line (a decimal comma, a
+// degree sign) and fewer (a letter of the column's own axis, no sign beside
+// a letter, a digit on each side of the point).
+TEST(CsvImport, ReadsTheCoordinateFormsOfSpreadsheets) {
+  const struct {
+    const char* lat;
+    const char* lon;
+    const char* locator;  // nullptr: the row is left out as unreadable
+  } cases[] = {
+      {"51.1", "13.7", "JO61UC"},      {"51,1", "13,7", "JO61UC"},
+      {"51.1N", "13.7E", "JO61UC"},    {"N 51.1", "O 13.7", "JO61UC"},
+      {"51,1° N", "13,7°O", "JO61UC"}, {"S 33.9", "18.4e", "JF96EC"},
+      {"-33.9", "w 18.4", "IF06TC"},   {".5", "13.7", nullptr},
+      {"51.", "13.7", nullptr},        {"+51.1N", "13.7", nullptr},
+      {"-51.1 S", "13.7", nullptr},    {"51.1E", "13.7", nullptr},
+      {"51.1", "13.7N", nullptr},      {"51.1N°", "13.7", nullptr},
+      {"°51.1", "13.7", nullptr},      {"5 1.1", "13.7", nullptr},
+      {"51.1\v", "13.7", nullptr},     {"1e1", "13.7", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lat + std::string(" / ") + c.lon);
+    const ImportResult r =
+        import_csv("Call;Lat;Lon\nQQ0A;\"" + std::string(c.lat) + "\";\"" + c.lon + "\"\n", {}, "");
+    if (c.locator) {
+      EXPECT_EQ(records_of(r), rec(c.locator, "", "QQ0A", "")) << all_text(r.messages);
+    } else {
+      EXPECT_EQ(records_of(r), "");
+      ASSERT_EQ(r.messages.size(), 1u);
+      EXPECT_NE(r.messages[0].text.find("unlesbar"), std::string::npos) << r.messages[0].text;
+    }
+  }
+}
+
 // libcsv keeps a field open past its closing quote until the next byte:
 // only a quote still open at the end counts.
 TEST(CsvImport, AQuotedLastFieldWithoutLineEndIsComplete) {
