@@ -58,14 +58,29 @@ std::optional<NamedPosition> parse_locator(std::string_view text) {
   return NamedPosition{p, loc, std::string(text)};
 }
 
-// One number of a decimal position with its hemisphere: 'N' or 'S' for a
-// latitude, 'O' (or 'E') or 'W' for a longitude, 0 when none is written.
-struct Coordinate {
-  long double value;
-  char letter;
-};
+bool latitude_letter(char c) { return c == 'N' || c == 'S'; }
 
-std::optional<Coordinate> parse_coordinate(std::string_view s) {
+std::optional<NamedPosition> parse_degree_pair(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos)
+    return std::nullopt;
+  std::optional<HemisphereDegrees> a = parse_hemisphere_degrees(text.substr(0, comma));
+  std::optional<HemisphereDegrees> b = parse_hemisphere_degrees(text.substr(comma + 1));
+  if (!a || !b) return std::nullopt;
+  // Latitude first, unless the letters say otherwise.
+  if ((a->hemisphere != 0 && !latitude_letter(a->hemisphere)) || latitude_letter(b->hemisphere))
+    std::swap(a, b);
+  if ((a->hemisphere != 0 && !latitude_letter(a->hemisphere)) ||
+      (b->hemisphere != 0 && latitude_letter(b->hemisphere)))
+    return std::nullopt;
+  const long double lat = a->degrees, lon = b->degrees;
+  if (!(std::fabs(lat) <= 90) || !(std::fabs(lon) <= 180)) return std::nullopt;
+  return NamedPosition{{lon, lat}, "", std::string(text)};
+}
+
+}  // namespace
+
+std::optional<HemisphereDegrees> parse_hemisphere_degrees(std::string_view s) {
   s = trimmed(s);
   char letter = 0;
   if (!s.empty() && std::isalpha(static_cast<unsigned char>(s.front()))) {
@@ -96,34 +111,12 @@ std::optional<Coordinate> parse_coordinate(std::string_view s) {
   long double v = std::strtold(number.c_str(), nullptr);
   if (letter != 0 && s.front() == '-') return std::nullopt;  // "-51 S" says it twice
   if (letter == 'S' || letter == 'W') v = -v;
-  return Coordinate{v, letter};
+  return HemisphereDegrees{v, letter};
 }
-
-bool latitude_letter(char c) { return c == 'N' || c == 'S'; }
-
-std::optional<NamedPosition> parse_degrees(std::string_view text) {
-  const std::size_t comma = text.find(',');
-  if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos)
-    return std::nullopt;
-  std::optional<Coordinate> a = parse_coordinate(text.substr(0, comma));
-  std::optional<Coordinate> b = parse_coordinate(text.substr(comma + 1));
-  if (!a || !b) return std::nullopt;
-  // Latitude first, unless the letters say otherwise.
-  if ((a->letter != 0 && !latitude_letter(a->letter)) || latitude_letter(b->letter))
-    std::swap(a, b);
-  if ((a->letter != 0 && !latitude_letter(a->letter)) ||
-      (b->letter != 0 && latitude_letter(b->letter)))
-    return std::nullopt;
-  const long double lat = a->value, lon = b->value;
-  if (!(std::fabs(lat) <= 90) || !(std::fabs(lon) <= 180)) return std::nullopt;
-  return NamedPosition{{lon, lat}, "", std::string(text)};
-}
-
-}  // namespace
 
 std::optional<NamedPosition> parse_position(std::string_view text) {
   text = trimmed(text);
-  if (text.find(',') != std::string_view::npos) return parse_degrees(text);
+  if (text.find(',') != std::string_view::npos) return parse_degree_pair(text);
   return parse_locator(text);
 }
 

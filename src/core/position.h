@@ -30,4 +30,16 @@ struct NamedPosition {
 // Nullopt for anything else.
 std::optional<NamedPosition> parse_position(std::string_view text);
 
+// One number of a decimal position, as parse_position reads each: a plain
+// decimal number (digits and at most one point, at least one digit, an
+// optional sign), or the number with a hemisphere letter before or after it
+// (N or S, O, E or W, in either case; a '-' beside a letter is refused).
+// Blanks around the number and the letter are allowed. S and W make the
+// value negative. No range is checked. Nullopt for anything else.
+struct HemisphereDegrees {
+  long double degrees;
+  char hemisphere;  // 'N', 'S', 'O' (for O and E) or 'W'; 0 when none is written
+};
+std::optional<HemisphereDegrees> parse_hemisphere_degrees(std::string_view text);
+
 }  // namespace qth

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <cctype>
 #include <cmath>
 #include <string_view>
 
 #include "core/locator.h"
+#include "core/position.h"
 #include "core/station_record.h"
 #include "import/frequency.h"
 #include "import/layout.h"
@@ -34,43 +35,46 @@ std::optional<std::array<char, 6>> parse_locator(std::string_view text) {
   return loc;
 }
 
-// Decimal degrees with an optional hemisphere letter before or after the
-// number and an optional degree sign; nullopt when unreadable or out of
-// range (reason says which).
+bool is_digit(std::string_view s, std::size_t i) {
+  return i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]));
+}
+
+// Decimal degrees as a CSV column holds them, read by the core's parser of
+// one coordinate. The import takes more than the command line: a decimal
+// comma, and a degree sign after the number ("51,5°N"). It takes less: a
+// letter must be one of the column's hemispheres and excludes any sign,
+// the point needs a digit on either side, and only spaces and tabs are
+// blanks. Nullopt when unreadable or out of range (reason says which).
 std::optional<long double> parse_degrees(std::string_view text, bool latitude,
                                          std::string& reason) {
   std::string_view s = trim_field(text);
   const std::string_view letters = latitude ? "NnSs" : "EeWwOo";
-  bool negate = false, hemisphere = false;
-  auto take_letter = [&](char ch) {
-    if (letters.find(ch) == std::string_view::npos) return false;
-    negate = ch == 'S' || ch == 's' || ch == 'W' || ch == 'w';
-    hemisphere = true;
-    return true;
-  };
-  if (!s.empty() && take_letter(s.back()))
+  char letter = 0;
+  if (!s.empty() && letters.find(s.back()) != std::string_view::npos) {
+    letter = s.back();
     s = trim_field(s.substr(0, s.size() - 1));
-  else if (!s.empty() && take_letter(s.front()))
+  } else if (!s.empty() && letters.find(s.front()) != std::string_view::npos) {
+    letter = s.front();
     s = trim_field(s.substr(1));
+  }
   if (s.ends_with("°")) s = trim_field(s.substr(0, s.size() - 2));
   std::string number(s);
-  for (char& ch : number)
-    if (ch == ',') ch = '.';
-  const std::size_t digits_from = !number.empty() && (number[0] == '-' || number[0] == '+');
-  const bool plain = number.size() > digits_from &&
-                     number.find_first_not_of("0123456789.", digits_from) == std::string::npos &&
-                     number.find('.') == number.rfind('.') && number[digits_from] != '.' &&
-                     number.back() != '.';
-  double value = 0;
-  const char* first = number.data() + (number[0] == '+' ? 1 : 0);
-  if (!plain || (hemisphere && digits_from == 1) ||
-      std::from_chars(first, number.data() + number.size(), value).ec != std::errc()) {
+  std::replace(number.begin(), number.end(), ',', '.');
+  const std::size_t point = number.find('.');
+  const bool strict = number.find_first_of(" \t\r\n\v\f") == std::string::npos &&
+                      (letter == 0 || number.find_first_of("+-") == std::string::npos) &&
+                      (point == std::string::npos ||
+                       (point > 0 && is_digit(number, point - 1) && is_digit(number, point + 1)));
+  const auto read =
+      strict ? parse_hemisphere_degrees(letter == 0 ? number : letter + number) : std::nullopt;
+  // Positions are placed from doubles: a number too large for one is unreadable.
+  const double value = read ? static_cast<double>(read->degrees) : 0;
+  if (!read || (letter == 0) != (read->hemisphere == 0) || std::isinf(value)) {
     reason = (latitude ? "Breite " : "Länge ") + quoted(text) + " unlesbar";
     return std::nullopt;
   }
-  if (negate) value = -value;
   const double limit = latitude ? 90 : 180;
-  if (!std::isfinite(value) || std::fabs(value) > limit) {
+  if (std::fabs(value) > limit) {
     reason = (latitude ? "Breite " : "Länge ") + quoted(text) + " liegt nicht zwischen -" +
              std::to_string(static_cast<int>(limit)) + " und " +
              std::to_string(static_cast<int>(limit));
