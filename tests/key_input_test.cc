@@ -1,5 +1,5 @@
 // When a sequence is complete: the ESC timeout measured from the arrival of
-// the sequence's first byte and decided only by looking at the input, never
+// the sequence's latest byte and decided only by looking at the input, never
 // by how long the program was busy.
 #include "console/key_input.h"
 
@@ -30,13 +30,14 @@ std::string keys_of(KeyInput& in) {
   return s;
 }
 
-TEST(KeyInput, TimeoutFromTheArrivalDecidedByLooking) {
+TEST(KeyInput, TimeoutFromTheLatestByteDecidedByLooking) {
   struct Case {
     const char* name;
     std::vector<Event> events;
     std::string want;
   };
   const std::string up = "[" + std::to_string(kUp) + "] ";
+  const std::string ctrl_right = "[" + std::to_string(kCtrlRight) + "] ";
   const Case cases[] = {
       {"ESC alone once a look at its deadline finds nothing",
        {{0, "\x1b"}, {24, ""}, {25, ""}},
@@ -52,6 +53,17 @@ TEST(KeyInput, TimeoutFromTheArrivalDecidedByLooking) {
       {"ESC ESC arriving together is one unused key",
        {{0, "\x1b\x1b"}, {30, ""}},
        "[" + std::to_string(kUnknownScan) + "] "},
+      // A slow line: every byte gives the rest of the sequence the whole
+      // time again, however long the sequence takes in all.
+      {"Ctrl-Right a byte every 6 ms",
+       {{0, "\x1b"}, {6, "["}, {12, "1"}, {18, ";"}, {24, "5"}, {26, ""}, {30, "C"}},
+       ctrl_right},
+      {"Ctrl-Right a byte every 20 ms",
+       {{0, "\x1b"}, {20, "["}, {40, "1"}, {44, ""}, {60, ";"}, {80, "5"}, {100, "C"}, {130, "x"}},
+       ctrl_right + "x "},
+      {"a gap of the whole time after a later byte cuts the sequence",
+       {{0, "\x1b["}, {10, "1"}, {34, ""}, {35, ""}, {40, "A"}},
+       "A "},
       // A sequence broken off by a new ESC: the new one has its own time.
       {"a new sequence is timed from its own start",
        {{0, "\x1b[1"}, {20, "\x1b"}, {30, ""}, {44, ""}, {45, ""}},
@@ -77,7 +89,7 @@ TEST(KeyInput, DeadlineOnlyWhileASequenceIsUnderWay) {
   ASSERT_TRUE(in.deadline());
   EXPECT_EQ(*in.deadline(), 100 + KeyInput::kEscTimeoutMs);
   in.arrived(&bracket, 1, 110);
-  EXPECT_EQ(*in.deadline(), 100 + KeyInput::kEscTimeoutMs);  // the same sequence
+  EXPECT_EQ(*in.deadline(), 110 + KeyInput::kEscTimeoutMs);  // restarted by the byte
   in.arrived(&a, 1, 120);
   EXPECT_FALSE(in.deadline());
 }

@@ -35,21 +35,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   KeyInput in;
   std::vector<qth::PcKey> keys;
   std::vector<std::uint8_t> all;
-  KeyInput::Ms now = 0;
+  KeyInput::Ms now = 0, latest = 0;
   while (fdp.remaining_bytes() > 0) {
     now += fdp.ConsumeIntegral<std::uint8_t>();
     const bool look = fdp.ConsumeBool() && !busy;
     const std::vector<std::uint8_t> chunk =
         fdp.ConsumeBytes<std::uint8_t>(fdp.ConsumeIntegralInRange<std::size_t>(0, 32));
-    if (!chunk.empty()) in.arrived(chunk.data(), chunk.size(), now);
+    if (!chunk.empty()) {
+      in.arrived(chunk.data(), chunk.size(), now);
+      latest = now;
+    }
     all.insert(all.end(), chunk.begin(), chunk.end());
     if (look) {
       in.nothing_pending(now);
       // A look at or after the deadline completes the sequence under way.
       require(!in.deadline() || *in.deadline() > now, "a sequence outlives its deadline");
     }
+    // Every byte restarts the time of the sequence under way.
     if (in.deadline())
-      require(*in.deadline() <= now + KeyInput::kEscTimeoutMs, "deadline too late");
+      require(*in.deadline() == latest + KeyInput::kEscTimeoutMs,
+              "the time does not run from the latest byte");
     drain(in, keys);
   }
   in.nothing_pending(now + 1000);

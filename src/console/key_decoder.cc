@@ -150,10 +150,8 @@ void KeyDecoder::start_sequence(State s, bool alt) {
 
 void KeyDecoder::ground_byte(std::uint8_t b) {
   if (b == kEscByte) {
-    ++begun_;
     state_ = State::kEsc;
   } else if (b >= 0x80) {
-    ++begun_;
     start_utf8(b, false);
   } else if (b == 0) {
     emit(0, 3);  // Ctrl-@ is an extended key on the PC

@@ -49,9 +49,6 @@ class KeyDecoder {
   // A sequence is under way: the caller should wait for more bytes only up
   // to the timeout, then call timeout().
   bool incomplete() const { return state_ != State::kGround; }
-  // How many sequences have begun so far: tells the caller, after a byte,
-  // whether the sequence under way is the one it timed or a new one.
-  std::uint64_t sequences_begun() const { return begun_; }
 
  private:
   enum class State { kGround, kEsc, kEscEsc, kCsi, kSs3, kLinuxF, kUtf8 };
@@ -69,7 +66,6 @@ class KeyDecoder {
 
   std::deque<PcKey> out_;
   State state_ = State::kGround;
-  std::uint64_t begun_ = 0;
   bool alt_ = false;       // the sequence under way had an ESC prefix
   std::string params_;     // parameter bytes of the sequence under way
   bool overlong_ = false;  // more parameter bytes than any known key has

@@ -17,8 +17,10 @@ namespace qth {
 class KeyInput {
  public:
   using Ms = std::int64_t;
-  // An ESC with no further byte within this time is the ESC key. Terminals
-  // and tmux write a key's sequence in one piece, so a short wait suffices.
+  // The time allowed between one byte of a sequence and the next, restarted
+  // by every byte: an ESC with no further byte within it is the ESC key.
+  // Terminals and tmux write a key's sequence in one piece; a slow serial
+  // line delivers a byte or two a millisecond, each well within the time.
   static constexpr Ms kEscTimeoutMs = 25;
 
   // Bytes read from the terminal at time now.
@@ -26,14 +28,15 @@ class KeyInput {
   // The input was looked at, at time now, and held nothing.
   void nothing_pending(Ms now);
   // While a sequence is under way: the time until which more of it may
-  // come; the caller waits no longer before it looks again.
+  // come (kEscTimeoutMs after the latest byte); the caller waits no longer
+  // before it looks again.
   std::optional<Ms> deadline() const;
   // The oldest whole key; false if none is waiting.
   bool next(PcKey& key) { return decoder_.next(key); }
 
  private:
   KeyDecoder decoder_;
-  Ms begun_at_ = 0;  // arrival of the byte that began the sequence under way
+  Ms latest_at_ = 0;  // arrival of the latest bytes
 };
 
 }  // namespace qth

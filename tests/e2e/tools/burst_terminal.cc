@@ -4,19 +4,24 @@
 // slow SSH connection does. When the output has been quiet for a second it
 // types ESC and reads on until the program ends.
 //
-// Usage: burst_terminal DIR PROGRAM COUNT KEYS RATE
+// Usage: burst_terminal DIR PROGRAM COUNT KEYS RATE [GAP]
 //   DIR      the program's working directory
 //   COUNT    how often KEYS is typed, all in one burst
 //   KEYS     the bytes of one repetition, with \e for ESC
 //   RATE     output bytes read per second
-// Prints "bells=N exit=S" (the BEL bytes seen, the exit status) and exits
-// 0 if the program ended by itself only after the ESC.
+//   GAP      if given: the keys are typed a byte at a time, GAP milliseconds
+//            apart, as a slow serial line delivers them
+// Prints "bells=N exit=S" (the BEL bytes seen, the exit status), with GAP
+// also " gap=M", the longest gap in whole milliseconds that the machine's
+// load let through, and exits 0 if the program ended by itself only after
+// the ESC.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -42,14 +47,15 @@ std::string unescape(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
-    std::fprintf(stderr, "usage: burst_terminal DIR PROGRAM COUNT KEYS RATE\n");
+  if (argc != 6 && argc != 7) {
+    std::fprintf(stderr, "usage: burst_terminal DIR PROGRAM COUNT KEYS RATE [GAP]\n");
     return 2;
   }
   const std::string dir = argv[1], program = argv[2];
   const long count = std::strtol(argv[3], nullptr, 10);
   const std::string keys = unescape(argv[4]);
   const double rate = std::strtod(argv[5], nullptr);
+  const auto gap = std::chrono::milliseconds(argc == 7 ? std::strtol(argv[6], nullptr, 10) : 0);
 
   winsize ws{};
   ws.ws_row = 25;
@@ -66,28 +72,60 @@ int main(int argc, char** argv) {
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 
-  std::string seen, input;
+  // input: what may be written now; slow: what is still to come a byte per
+  // gap, the next at next_byte.
+  std::string seen, input, slow;
   long bells = 0;
   bool started = false, escaped = false, ended_early = false;
   double allowance = 0;
-  auto last_output = Clock::now(), last_tick = Clock::now();
+  auto last_output = Clock::now(), last_tick = Clock::now(), next_byte = Clock::now();
+  Clock::time_point last_slow{};
+  Clock::duration longest_gap{};
+  bool slow_byte = false;  // input holds a byte of the slow keys
+  const auto report = [&](long bells_seen, int status) {
+    std::printf("bells=%ld exit=%d", bells_seen, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    if (gap.count() > 0)
+      std::printf(" gap=%lld",
+                  static_cast<long long>(
+                      std::chrono::duration_cast<std::chrono::milliseconds>(longest_gap).count()));
+    std::printf("\n");
+  };
   for (;;) {
     const auto now = Clock::now();
     const double dt = std::chrono::duration<double>(now - last_tick).count();
     last_tick = now;
     // After the ESC the output is read at full speed.
     allowance = escaped ? 1e9 : std::min(allowance + dt * rate, rate / 10);
-    if (started && !escaped && input.empty() && now - last_output > std::chrono::seconds(1)) {
+    if (!slow.empty() && input.empty() && now >= next_byte) {
+      input = slow.substr(0, 1);
+      slow.erase(0, 1);
+      slow_byte = true;
+      next_byte = now + gap;
+    }
+    if (started && !escaped && input.empty() && slow.empty() &&
+        now - last_output > std::chrono::seconds(1)) {
       input = "\x1b";
       escaped = true;
     }
     // Output is taken only as the rate allows; until then the poll sleeps.
+    // A byte of the slow keys is written on time.
     const short want_in = allowance >= 1 ? POLLIN : 0;
+    int timeout = 5;
+    if (!slow.empty() && input.empty())
+      timeout = static_cast<int>(std::clamp<long>(
+          std::chrono::ceil<std::chrono::milliseconds>(next_byte - now).count(), 0, 5));
     pollfd p{fd, static_cast<short>(want_in | (input.empty() ? 0 : POLLOUT)), 0};
-    if (poll(&p, 1, 5) < 0) continue;
+    if (poll(&p, 1, timeout) < 0) continue;
     if ((p.revents & POLLOUT) && !input.empty()) {
       const ssize_t n = write(fd, input.data(), input.size());
       if (n > 0) input.erase(0, static_cast<std::size_t>(n));
+      if (n > 0 && slow_byte) {
+        const auto written = Clock::now();
+        if (last_slow != Clock::time_point{})
+          longest_gap = std::max(longest_gap, written - last_slow);
+        last_slow = written;
+        slow_byte = false;
+      }
     }
     if ((p.revents & (POLLIN | POLLHUP | POLLERR)) && allowance >= 1) {
       char buf[4096];
@@ -101,7 +139,7 @@ int main(int argc, char** argv) {
           seen.append(buf, static_cast<std::size_t>(n));
           if (seen.find("JN59NM") != std::string::npos) {
             started = true;
-            for (long i = 0; i < count; ++i) input += keys;
+            for (long i = 0; i < count; ++i) (gap.count() > 0 ? slow : input) += keys;
           }
         }
       } else if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
@@ -111,12 +149,12 @@ int main(int argc, char** argv) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {
       if (!escaped) ended_early = true;
-      std::printf("bells=%ld exit=%d\n", bells, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+      report(bells, status);
       return ended_early ? 1 : 0;
     }
   }
   int status = 0;
   waitpid(pid, &status, 0);
-  std::printf("bells=%ld exit=%d\n", bells, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  report(bells, status);
   return escaped ? 0 : 1;
 }
