@@ -68,9 +68,9 @@ inline const std::string& name_of(const NamedPosition& p) {
 }
 
 // Whether the figures include the long path, and its length.
-inline bool has_long_path(const PairResult& r) { return r.circle.Ent > kLongPathFrom; }
+inline bool has_long_path(const PairResult& r) { return long_path_shown(r.circle.Ent); }
 inline long double long_path_km(const PairResult& r, float U) {
-  return static_cast<long double>(U) - r.circle.Ent;
+  return qth::long_path_km(U, r.circle.Ent);
 }
 
 // The keys of a pair's row, the WGS84 ones with wgs84.

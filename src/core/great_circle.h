@@ -74,6 +74,9 @@ std::string sea_miles_figure(long double km, int decimals);  // " %10.Nf nautisc
 std::string degrees_figure(long double deg, int decimals);   // "%10.Nf °"
 // Above this short path (km) the long path is shown too.
 inline constexpr float kLongPathFrom = 1000;
+inline bool long_path_shown(float Ent) { return Ent > kLongPathFrom; }
+// The long path on circumference U for a short path of Ent km.
+inline long double long_path_km(float U, float Ent) { return static_cast<long double>(U) - Ent; }
 // Kilometres per nautical mile.
 inline constexpr double kKmPerSeaMile = 1.8551;
 

@@ -25,11 +25,11 @@ void Entf(App& a) {
   c.textcolor(kWhite);
   c.cputs(sea_miles_figure(a.Ent, a.stelle));
   c.gotoxy(kLongPathColumn, kLongPathRow);
-  if (a.Ent > kLongPathFrom) {
+  if (long_path_shown(a.Ent)) {
     c.textcolor(kLightGreen);
     c.cputs(cp437(kPairTexts.long_path));
     c.textcolor(kWhite);
-    c.cputs(km_figure(static_cast<long double>(a.U) - a.Ent, a.stelle));
+    c.cputs(km_figure(long_path_km(a.U, a.Ent), a.stelle));
     c.textcolor(kGreen);
     c.cputs(cp437(kPairTexts.swap_hint));
   } else {
