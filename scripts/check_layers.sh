@@ -5,6 +5,7 @@
 #   core      <- console <- terminal
 #   core      <- console <- tui
 #   core      <- import  <- cli
+#   core      <- rotator
 # src/testing holds what only the tests, the fuzz targets and the benchmarks
 # use: no layer includes it. A fuzz target (fuzz/<layer>/) uses its layer,
 # the layers below it and src/testing.
@@ -18,6 +19,7 @@ declare -A allowed=(
   [terminal]="core console terminal"
   [tui]="core console tui"
   [import]="core import"
+  [rotator]="core rotator"
   [cli]="core import cli"
   [testing]="core console tui testing"
 )
