@@ -17,6 +17,7 @@
 #include "cli/command_line.h"
 #include "config_test_support.h"
 #include "fifo_guard.h"
+#include "import_test_support.h"
 #include "search_fixture.h"
 
 namespace qth::testing {
@@ -41,9 +42,9 @@ const std::string kCsv =
     "Ohne Ort;QQ0OHN;;;;145.600;-;0.6;FM\n";
 
 TEST(CheckCommand, NamesEachFaultByFileAndLine) {
-  const std::string data = std::string(QTH_SOURCE_DIR) + "/data/";
   const Outcome samples =
-      cli({"--check", data + "relais.dat", data + "digi.dat", data + "kanal.txt"}, "/nowhere");
+      cli({"--check", sample_path("relais.dat"), sample_path("digi.dat"), sample_path("kanal.txt")},
+          "/nowhere");
   EXPECT_EQ(samples.status, 0) << samples.out << samples.err;
   EXPECT_EQ(samples.out, "Alle Dateien sind in Ordnung.\n");
 

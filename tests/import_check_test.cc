@@ -3,44 +3,37 @@
 // repair changes and keeps.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/cp437.h"
+#include "core/station_record.h"
 #include "import/import.h"
 #include "import/layout.h"
+#include "import_test_support.h"
 
 namespace qth::importer {
 namespace {
 
-std::string read_sample(const std::string& name) {
-  std::ifstream f(std::string(QTH_SOURCE_DIR) + "/data/" + name, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using testing::all_text;
+using testing::lines_of;
+using testing::read_sample;
+using testing::table_line;
 
-// A record of 73 bytes with its locator and channel, then CR LF.
+// A record with its locator and channel (bytes as given), then CR LF.
 std::string rec(std::string_view loc, std::string_view channel,
                 std::string_view place = "Riesa Wasserturm") {
-  std::string r(73, ' ');
-  r.replace(0, loc.size(), loc);
-  r.replace(7, place.size(), place);
-  r.replace(36, 6, "QQ0RIE");
-  r.replace(46, channel.size(), channel);
-  r.replace(53, 6, "RPT FM");
-  return r + "\r\n";
-}
-
-std::string kline(std::string_view name, std::string_view rx, std::string_view tx) {
-  std::string l(49, ' ');
-  l.replace(0, name.size(), name);
-  l.replace(18, rx.size(), rx);
-  l.replace(38, tx.size(), tx);
-  return l + "\r\n";
+  return station_record::make({.locator = loc,
+                               .place = place,
+                               .call = "QQ0RIE",
+                               .channel = channel,
+                               .kind = "RPT",
+                               .mode = "FM",
+                               .op = "",
+                               .district = "",
+                               .status = ""}) +
+         "\r\n";
 }
 
 // The record without its line end, or cut to n bytes.
@@ -49,21 +42,9 @@ std::string cut(const std::string& s, std::size_t n) { return s.substr(0, n); }
 const std::string kTitle(kStationTitle);
 const std::string kHead = "Relaisliste\r\n" + kTitle;  // "TX:" on line 2
 const std::string kTableHead = "Kanaltabelle\r\n" + std::string(kTableTitle);
-const std::string kTable =
-    kTableHead + kline("RV48", "145.6000", "145.0000") + kline("RU692", "438.6500", "431.0500");
+const std::string kTable = kTableHead + table_line("RV48", "145.6000", "145.0000") +
+                           table_line("RU692", "438.6500", "431.0500");
 const std::string kGood = rec("JO61PH", "RV48");
-
-std::vector<std::size_t> lines_of(const std::vector<Message>& messages) {
-  std::vector<std::size_t> lines;
-  for (const Message& m : messages) lines.push_back(m.line);
-  return lines;
-}
-
-std::string all_text(const std::vector<Message>& messages) {
-  std::string s;
-  for (const Message& m : messages) s += format_message(m) + "\n";
-  return s;
-}
 
 struct ListCase {
   const char* name;
@@ -166,20 +147,20 @@ TEST(StationListCheck, NoFaultQuotesAControlByte) {
 }
 
 TEST(ChannelTableCheck, FindsEveryFaultOnItsLine) {
-  const std::string rv40 = kline("RV40", "145.5000", "144.9000");
-  const std::string v40 = kline("V40", "145.5000", "145.5000");
+  const std::string rv40 = table_line("RV40", "145.5000", "144.9000");
+  const std::string v40 = table_line("V40", "145.5000", "145.5000");
   const struct {
     const char* name;
     std::string table;
     std::vector<std::size_t> fault_lines;
   } cases[] = {
-      {"no \"TX:\" at all", kline("RV48", "145.6000", "145.0000"), {1}},
+      {"no \"TX:\" at all", table_line("RV48", "145.6000", "145.0000"), {1}},
       {"\"TX:\" as the last bytes", "Kanal TX:", {1}},
       {"a line of 48 characters", kTable + cut(v40, 48) + "\r\n", {5}},
       {"LF without CR", kTableHead + cut(v40, 49) + "\n" + rv40, {3}},
       {"a name shadowed by an earlier line", kTableHead + rv40 + v40, {4}},
       {"the same names in the other order", kTableHead + v40 + rv40, {}},
-      {"a channel twice", kTable + kline("rv48", "145.6000", "145.0000"), {5}},
+      {"a channel twice", kTable + table_line("rv48", "145.6000", "145.0000"), {5}},
       {"after a misaligned line no lookup is judged",
        kTableHead + cut(rv40, 48) + "\r\n" + v40,
        {3}},
@@ -188,9 +169,9 @@ TEST(ChannelTableCheck, FindsEveryFaultOnItsLine) {
       {"a short last line", kTable + cut(v40, 30), {5}},
       {"UTF-8 in a name",
        kTableHead +
-           cut(kline("Z\xC3\xB6"
-                     "1",
-                     "145.6000", "145.0000"),
+           cut(table_line("Z\xC3\xB6"
+                          "1",
+                          "145.6000", "145.0000"),
                49) +
            "\r\n",
        {3}},
@@ -283,11 +264,11 @@ TEST(StationListFix, GivesTheCorrectedBytesAndNamesEachChangedLine) {
 }
 
 TEST(ChannelTableFix, RepairsLengthsAndLineEndsButLeavesDuplicates) {
-  const std::string rv48 = kline("RV48", "145.6000", "145.0000");
+  const std::string rv48 = table_line("RV48", "145.6000", "145.0000");
   const std::string table = "Kanal TX:\n" + cut(rv48, 49) + "\n" + cut(rv48, 46) + "\r\n" +
-                            cut(kline("RV50", "145.6250", "145.0250"), 49) + "  \r\n";
+                            cut(table_line("RV50", "145.6250", "145.0250"), 49) + "  \r\n";
   const FixResult f = fix_channel_table(table);
-  EXPECT_EQ(f.bytes, "Kanal TX:\r\n" + rv48 + rv48 + kline("RV50", "145.6250", "145.0250"));
+  EXPECT_EQ(f.bytes, "Kanal TX:\r\n" + rv48 + rv48 + table_line("RV50", "145.6250", "145.0250"));
   EXPECT_EQ(lines_of(f.changes), (std::vector<std::size_t>{1, 2, 3, 4}));
   EXPECT_EQ(lines_of(check_channel_table(f.bytes).faults), std::vector<std::size_t>{3});
 

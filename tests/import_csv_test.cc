@@ -7,65 +7,58 @@
 #include <string_view>
 #include <vector>
 
-#include "core/channel_table.h"
 #include "core/cp437.h"
 #include "core/station_list.h"
+#include "core/station_record.h"
 #include "import/import.h"
 #include "import/layout.h"
 #include "import/text.h"
+#include "import_test_support.h"
 
 namespace qth::importer {
 namespace {
 
-// A record with its fields written at their offsets (texts in UTF-8).
+using testing::all_text;
+using testing::channel_at;
+using testing::lines_of;
+using testing::table_line;
+
+// A record with its fields in place (texts in UTF-8, each fitting its
+// field), then CR LF.
 std::string rec(std::string_view loc, std::string_view place, std::string_view call,
                 std::string_view channel, std::string_view art = "RPT", std::string_view mod = "") {
-  std::string r(73, ' ');
-  auto put = [&](std::size_t at, std::string_view utf8, std::size_t width) {
-    const std::string b = cp437(utf8);
-    EXPECT_LE(b.size(), width) << utf8;
-    r.replace(at, b.size(), b);
+  auto bytes = [](std::string_view utf8, qth::Field f) {
+    std::string b = cp437(utf8);
+    EXPECT_LE(b.size(), f.width) << utf8;
+    return b;
   };
-  put(0, loc, 6);
-  put(7, place, 28);
-  put(36, call, 9);
-  put(46, channel, 5);
-  put(53, art, 3);
-  put(57, mod, 3);
-  return r + "\r\n";
-}
-
-// A channel table line: name (18), RX (20), TX (8), three blanks, CR LF.
-std::string kline(std::string_view name, std::string_view rx, std::string_view tx) {
-  std::string l(49, ' ');
-  l.replace(0, name.size(), name);
-  l.replace(18, rx.size(), rx);
-  l.replace(38, tx.size(), tx);
-  return l + "\r\n";
+  const std::string l = bytes(loc, station_record::kLocator),
+                    p = bytes(place, station_record::kPlace),
+                    c = bytes(call, station_record::kCall),
+                    k = bytes(channel, station_record::kChannel),
+                    a = bytes(art, station_record::kKind), m = bytes(mod, station_record::kMode);
+  return station_record::make({.locator = l,
+                               .place = p,
+                               .call = c,
+                               .channel = k,
+                               .kind = a,
+                               .mode = m,
+                               .op = "",
+                               .district = "",
+                               .status = ""}) +
+         "\r\n";
 }
 
 const std::string kTitle(kTableTitle);
 const std::string kNewTable = "Kanaltabelle\r\n" + kTitle;
 const std::string kExisting = "Kanaltabelle: eigene\r\n" + kTitle +
-                              kline("RV48", "145.6000", "145.0000") +
-                              kline("RU692", "438.6500", "431.0500");
+                              table_line("RV48", "145.6000", "145.0000") +
+                              table_line("RU692", "438.6500", "431.0500");
 
 // The records after the header.
 std::string records_of(const ImportResult& r) {
   const auto start = search::header_end(r.station_list);
   return start ? r.station_list.substr(*start) : "(no header)";
-}
-
-std::vector<std::size_t> lines_of(const std::vector<Message>& messages) {
-  std::vector<std::size_t> lines;
-  for (const Message& m : messages) lines.push_back(m.line);
-  return lines;
-}
-
-std::string all_text(const std::vector<Message>& messages) {
-  std::string s;
-  for (const Message& m : messages) s += format_message(m) + "\n";
-  return s;
 }
 
 struct CsvCase {
@@ -86,7 +79,7 @@ const std::vector<CsvCase>& csv_cases() {
        {},
        "",
        rec("JO61PH", "Riesa, \"Wasserturm\"", "QQ0ABC", "RV48", "RPT", "FM"),
-       kNewTable + kline("RV48", "145.6000", "145.0000"),
+       kNewTable + table_line("RV48", "145.6000", "145.0000"),
        {}},
       {"semicolons, decimal commas, lat/lon, a line break inside quotes",
        "Rufzeichen;Ort;Breite;Länge;Ausgabe;Eingabe;Betriebsart\n"
@@ -96,7 +89,8 @@ const std::vector<CsvCase>& csv_cases() {
        "",
        rec("JO61WA", "Dresden; Fernsehturm", "QQ0DRS", "RU692", "RPT", "C4F") +
            rec("JO71FE", "Bautzen", "QQ0BZN", "RV50", "RPT", "FM"),
-       kNewTable + kline("RU692", "438.6500", "431.0500") + kline("RV50", "145.6250", "145.0250"),
+       kNewTable + table_line("RU692", "438.6500", "431.0500") +
+           table_line("RV50", "145.6250", "145.0250"),
        {}},
       {"Latin-1 with umlauts and a Windows dash",
        "Call;Ort;Locator;Frequenz\n"
@@ -105,7 +99,7 @@ const std::vector<CsvCase>& csv_cases() {
        {},
        "",
        rec("JO61SG", "Großenhain Mühle - ÄÖÜäö", "QQ0GRH", "V56"),
-       kNewTable + kline("V56", "145.7000", "145.7000"),
+       kNewTable + table_line("V56", "145.7000", "145.7000"),
        {}},
       {"UTF-8 with BOM, a lower-case locator and letters CP437 lacks",
        "\xEF\xBB\xBFLocator,Name,Callsign,Output\n"
@@ -113,7 +107,7 @@ const std::vector<CsvCase>& csv_cases() {
        {},
        "",
        rec("JO61QM", "Leba Sumava é ß", "QQ0ABC", "U692"),
-       kNewTable + kline("U692", "438.6500", "438.6500"),
+       kNewTable + table_line("U692", "438.6500", "438.6500"),
        {}},
       {"rows without a usable position are reported and left out",
        "Call,Locator,Lat,Lon,RX,TX\n"
@@ -127,7 +121,7 @@ const std::vector<CsvCase>& csv_cases() {
        {},
        "",
        rec("JO61LL", "", "QQ0A", "RV48") + rec("JO61UC", "", "QQ0E", "RV48"),
-       kNewTable + kline("RV48", "145.6000", "145.0000"),
+       kNewTable + table_line("RV48", "145.6000", "145.0000"),
        {3, 4, 5, 6, 8}},
       {"radio programming export: Duplex and Offset, memory numbers, user columns",
        "Location,Name,Frequency,Duplex,Offset,Tone,Mode,Comment\r\n"
@@ -143,9 +137,9 @@ const std::vector<CsvCase>& csv_cases() {
            rec("JO61QM", "Anruf", "", "V40", "RPT", "FM") +
            rec("JO61QM", "Split", "", "RU54", "RPT", "FM") +
            rec("JO61QM", "Oben", "", "29680", "RPT", "FM"),
-       kNewTable + kline("RV52", "145.6500", "145.0500") + kline("RU696", "438.7000", "431.1000") +
-           kline("V40", "145.5000", "145.5000") + kline("RU54", "430.6750", "431.2750") +
-           kline("29680", "29.6800", "29.7800"),
+       kNewTable + table_line("RV52", "145.6500", "145.0500") +
+           table_line("RU696", "438.7000", "431.1000") + table_line("V40", "145.5000", "145.5000") +
+           table_line("RU54", "430.6750", "431.2750") + table_line("29680", "29.6800", "29.7800"),
        {}},
       {"an unsigned offset without Duplex lies below the output, a signed one is added",
        "Call,Locator,RX,Ablage\n"
@@ -154,7 +148,8 @@ const std::vector<CsvCase>& csv_cases() {
        {},
        "",
        rec("JO61QM", "", "QQ0A", "RV58") + rec("JO61QM", "", "QQ0B", "98250"),
-       kNewTable + kline("RV58", "145.7250", "145.1250") + kline("98250", "1298.2500", "1270.250"),
+       kNewTable + table_line("RV58", "145.7250", "145.1250") +
+           table_line("98250", "1298.2500", "1270.250"),
        {}},
       {"the existing table: known channel kept, a clash reported, a new one appended",
        "Call;Locator;Kanal;RX;TX\n"
@@ -166,7 +161,7 @@ const std::vector<CsvCase>& csv_cases() {
        kExisting,
        rec("JO61QM", "", "QQ0A", "RV48") + rec("JO61QM", "", "QQ0B", "RU692") +
            rec("JO61QM", "", "QQ0C", "RV52") + rec("JO61QM", "", "QQ0D", "RV48"),
-       kExisting + kline("RV52", "145.6500", "145.0500"),
+       kExisting + table_line("RV52", "145.6500", "145.0500"),
        {3}},
   };
   return cases;
@@ -332,7 +327,7 @@ TEST(CsvImport, ChannelNamesFollowTheIaruDesignatorsElseTheKilohertz) {
         "Locator,RX,TX\nJO61QM," + std::string(c.rx) + "," + std::string(c.tx) + "\n", {}, "");
     EXPECT_EQ(records_of(r).substr(46, 5), fit(c.name, 5));
     const std::string rx = c.rx == std::string("145.60625") ? "145.6063" : c.rx;
-    EXPECT_EQ(r.channel_table, kNewTable + kline(c.name, rx, c.table_tx));
+    EXPECT_EQ(r.channel_table, kNewTable + table_line(c.name, rx, c.table_tx));
     EXPECT_TRUE(r.messages.empty()) << all_text(r.messages);
   }
 }
@@ -341,8 +336,8 @@ TEST(CsvImport, ANameThatCannotBeMadeDistinctIsReported) {
   const ImportResult r = import_csv(
       "Locator,RX,TX\nJO61QM,144.8000,\nJO61QM,144.8002,\nJO61QM,145.6,145.0\nJO61QM,145.6,144.9\n",
       {}, "");
-  EXPECT_EQ(r.channel_table, kNewTable + kline("44800", "144.8000", "144.8000") +
-                                 kline("RV48", "145.6000", "145.0000"));
+  EXPECT_EQ(r.channel_table, kNewTable + table_line("44800", "144.8000", "144.8000") +
+                                 table_line("RV48", "145.6000", "145.0000"));
   EXPECT_EQ(lines_of(r.messages), (std::vector<std::size_t>{3, 5}));
   EXPECT_NE(r.messages[0].text.find("nicht eindeutig"), std::string::npos);
   EXPECT_NE(r.messages[1].text.find("RX 145.6000 / TX 144.9000"), std::string::npos);
@@ -366,17 +361,17 @@ TEST(CsvImport, AClashNamesBothFrequencyPairsAndKeepsTheExistingLine) {
 TEST(CsvImport, NewLinesAreNeverShadowedByEarlierOnes) {
   const std::string csv = "Locator,RX,TX\nJO61QM,145.5000,144.9000\nJO61QM,145.5000,\n";
   const ImportResult r = import_csv(csv, {}, "");
-  EXPECT_EQ(r.channel_table, kNewTable + kline("V40", "145.5000", "145.5000") +
-                                 kline("RV40", "145.5000", "144.9000"));
+  EXPECT_EQ(r.channel_table, kNewTable + table_line("V40", "145.5000", "145.5000") +
+                                 table_line("RV40", "145.5000", "144.9000"));
   EXPECT_TRUE(r.messages.empty()) << all_text(r.messages);
   for (const char* key : {"RV40 ", "V40  "}) {
-    const auto at = find_channel(r.channel_table, key);
+    const auto at = channel_at(r.channel_table, key);
     ASSERT_TRUE(at.has_value()) << key;
-    EXPECT_EQ(r.channel_table.substr(at->offset, 5), key);
+    EXPECT_EQ(r.channel_table.substr(*at, 5), key);
   }
 
   // A line already in the table that holds the key cannot be moved.
-  const std::string existing = kNewTable + kline("RV40", "145.5000", "144.9000");
+  const std::string existing = kNewTable + table_line("RV40", "145.5000", "144.9000");
   const ImportResult onto = import_csv("Locator,RX\nJO61QM,145.5000\n", {}, existing);
   EXPECT_EQ(onto.channel_table, existing);
   ASSERT_EQ(onto.messages.size(), 1u);
@@ -384,8 +379,8 @@ TEST(CsvImport, NewLinesAreNeverShadowedByEarlierOnes) {
 }
 
 TEST(CsvImport, TheExistingTableIsKeptAndCompletedWhereNeeded) {
-  const std::string added = kline("RV48", "145.6000", "145.0000");
-  const std::string line = kline("RV50", "145.6250", "145.0250");
+  const std::string added = table_line("RV48", "145.6000", "145.0000");
+  const std::string line = table_line("RV50", "145.6250", "145.0250");
   const struct {
     const char* name;
     std::string existing;
@@ -404,15 +399,13 @@ TEST(CsvImport, TheExistingTableIsKeptAndCompletedWhereNeeded) {
     const ImportResult r = import_csv("Locator,RX,TX\nJO61QM,145.6,145.0\n", {}, c.existing);
     EXPECT_EQ(r.channel_table, c.table);
     EXPECT_EQ(r.messages.size(), c.messages) << all_text(r.messages);
-    const auto rv48 = find_channel(r.channel_table, "RV48 ");
-    ASSERT_TRUE(rv48.has_value());
-    EXPECT_EQ(rv48->offset,
+    EXPECT_EQ(channel_at(r.channel_table, "RV48 "),
               r.channel_table.size() - added.size() - (c.table.back() == '\x1a' ? 1 : 0));
   }
 }
 
 TEST(CsvImport, NothingToAddLeavesTheTableAsItWas) {
-  const std::string existing = kTitle + kline("RV48", "145.6000", "145.0000").substr(0, 49);
+  const std::string existing = kTitle + table_line("RV48", "145.6000", "145.0000").substr(0, 49);
   const ImportResult r = import_csv("Locator,RX,TX\nJO61QM,145.6,145.0\n", {}, existing);
   EXPECT_EQ(r.channel_table, existing);
   EXPECT_EQ(r.counts.channels_known, 1u);
@@ -420,8 +413,9 @@ TEST(CsvImport, NothingToAddLeavesTheTableAsItWas) {
 
 TEST(CsvImport, AChannelOnlyInAMisalignedTableIsNotAddedAgain) {
   // LF line ends: the program reads the table in 51-byte blocks and finds nothing.
-  const std::string existing = "Kanal TX:\n" + kline("RV50", "145.6250", "145.0250").substr(0, 49) +
-                               "\n" + kline("RV48", "145.6000", "145.0000").substr(0, 49) + "\n";
+  const std::string existing = "Kanal TX:\n" +
+                               table_line("RV50", "145.6250", "145.0250").substr(0, 49) + "\n" +
+                               table_line("RV48", "145.6000", "145.0000").substr(0, 49) + "\n";
   const ImportResult r = import_csv("Locator,RX,TX\nJO61QM,145.6,145.0\n", {}, existing);
   EXPECT_EQ(r.channel_table, existing);
   ASSERT_EQ(r.messages.size(), 1u);

@@ -3,22 +3,14 @@
 // channel table had and those the import added.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "import/import.h"
+#include "import_test_support.h"
 #include "search_fixture.h"
 
 namespace qth::testing {
 namespace {
-
-std::string sample_table() {
-  std::ifstream f(std::string(QTH_SOURCE_DIR) + "/data/kanal.txt", std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 // Far away first, so that the radius search has to pass it over.
 const std::string kCsv =
@@ -31,7 +23,7 @@ const std::string kCsv =
 struct Imported : SearchFixture {
   importer::ImportResult result;
   Imported() {
-    result = importer::import_csv(kCsv, {}, sample_table());
+    result = importer::import_csv(kCsv, {}, read_sample("kanal.txt"));
     write("relais.dat", result.station_list);
     write("digi.dat", kHeader);
     write("kanal.txt", result.channel_table);
