@@ -12,6 +12,7 @@
 #include <iterator>
 #include <limits>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,31 @@ TEST(ConfigSave, StartValuesGiveTheKnownFile) {
   struct stat st {};
   ASSERT_EQ(::stat(dir.file("qthcalc.cfg").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
+// docs/file-formats.md shows the default image in hexadecimal, each line
+// after its decimal offset: it must be the program's own.
+TEST(ConfigSave, TheDocumentedDefaultImageIsTheProgramsOwn) {
+  std::ifstream doc(std::string(QTH_SOURCE_DIR) + "/docs/file-formats.md");
+  ASSERT_TRUE(doc) << "docs/file-formats.md";
+  std::string line;
+  while (std::getline(doc, line) && line != "### The default image") {
+  }
+  while (std::getline(doc, line) && line != "```") {
+  }
+  std::string documented;
+  while (std::getline(doc, line) && line != "```") {
+    std::istringstream words(line);
+    std::size_t offset = 0;
+    char colon = 0;
+    words >> offset >> colon;
+    EXPECT_EQ(offset, documented.size()) << line;
+    std::string hex;
+    while (words >> hex) documented.push_back(static_cast<char>(std::stoi(hex, nullptr, 16)));
+  }
+  const SettingsImage img = settings_image(start_settings());
+  EXPECT_EQ(documented, std::string(img.begin(), img.end()));
+  EXPECT_EQ(documented, kDefaultFile);
 }
 
 TEST(ConfigSave, ChangedValuesComeBackOnTheNextStart) {
