@@ -109,6 +109,22 @@ TEST(CommandLine, EqualAndAlmostEqualPositionsAreReportedAsOnTheScreen) {
   EXPECT_NE(cli({"51N,13O", "51N,13W"}).out.find("ENTFERNUNG"), std::string::npos);
 }
 
+TEST(CommandLine, OperandsKeepTheirOrderWhateverTheirSign) {
+  // A negative first position is the own one: the same figures as the
+  // written order with the options elsewhere, and the reverse of the other
+  // order.
+  const std::string forward = cli({"--format", "csv", "-33.9,18.4", "JO61QM"}).out;
+  EXPECT_NE(forward.find("\r\n\"-33.9,18.4\",JO61QM,"), std::string::npos) << forward;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-33.9,18.4", "--format", "csv", "JO61QM"},
+        {"-33.9,18.4", "JO61QM", "--format=csv"},
+        {"--format", "csv", "--", "-33.9,18.4", "JO61QM"}})
+    EXPECT_EQ(cli(args).out, forward) << args[0] << " " << args[1] << " " << args[2];
+  EXPECT_NE(cli({"--format", "csv", "JO61QM", "-33.9,18.4"}).out, forward);
+  EXPECT_NE(cli({"-d", "1", "-33.9,-18.4", "-12.5,-40.25"}).out.find("ENTFERNUNG"),
+            std::string::npos);
+}
+
 TEST(Positions, LocatorsOfEveryLengthAndDecimalDegrees) {
   struct Case {
     const char* text;

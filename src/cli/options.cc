@@ -126,20 +126,21 @@ bool takes_argument(const std::string& s) {
 Parsed parse_options(const std::vector<std::string>& args) {
   Parsed p;
   Options& o = p.options;
-  // Negative numbers are taken out before getopt sees them, unless they
-  // are an option's argument.
+  // getopt would read a negative number as options: it sees the number
+  // without its sign, and the sign is put back on the operand afterwards,
+  // so that operands keep their order.
   std::vector<std::string> words{"qthcalc"};
-  std::vector<std::string> numbers;
-  bool ended = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (!ended && args[i] == "--") ended = true;
-    if (!ended && negative_number(args[i]) && !(i > 0 && takes_argument(args[i - 1])))
-      numbers.push_back(args[i]);
-    else
-      words.push_back(args[i]);
-  }
+  words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
+  std::set<const char*> unsigned_numbers;
+  bool ended = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0 && !ended && words[i] == "--") ended = true;
+    const bool number_operand =
+        i > 0 && !ended && negative_number(words[i]) && !(i > 1 && takes_argument(words[i - 1]));
+    argv.push_back(words[i].data() + (number_operand ? 1 : 0));
+    if (number_operand) unsigned_numbers.insert(argv.back());
+  }
   argv.push_back(nullptr);
 
   std::set<Command> commands;
@@ -209,8 +210,7 @@ Parsed parse_options(const std::vector<std::string>& args) {
   }
   // getopt has put the operands last, in argv (not in words).
   for (std::size_t i = static_cast<std::size_t>(optind); i < words.size(); ++i)
-    o.operands.push_back(argv[i]);
-  o.operands.insert(o.operands.end(), numbers.begin(), numbers.end());
+    o.operands.push_back(argv[i] - (unsigned_numbers.contains(argv[i]) ? 1 : 0));
 
   if (commands.contains(Command::kHelp)) {
     o.command = Command::kHelp;
