@@ -15,11 +15,20 @@ namespace qth {
 // pair and a letter pair A-X again. Upper case only; a caller that takes
 // small letters folds them first or asks valid_locator_any_case.
 
+// The characters that may stand at position i (0 to 9) of a locator.
+struct LocatorRange {
+  char first, last;
+};
+constexpr LocatorRange locator_range(std::size_t i) {
+  if (i % 4 >= 2) return {'0', '9'};
+  return {'A', i < 2 ? 'R' : 'X'};
+}
+
 // Whether c may stand at position i (0 to 9) of a locator.
 constexpr bool locator_char_valid(std::size_t i, char c) {
   if (i >= 10) return false;
-  if (i % 4 >= 2) return c >= '0' && c <= '9';
-  return c >= 'A' && c <= (i < 2 ? 'R' : 'X');
+  const LocatorRange r = locator_range(i);
+  return c >= r.first && c <= r.last;
 }
 
 // Whether six is exactly six characters of an upper-case locator, "AA00AA"

@@ -1,8 +1,10 @@
 #include "tui/locator_edit.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "console/console.h"
+#include "core/locator.h"
 #include "tui/codes.h"
 #include "tui/cursor.h"
 #include "tui/screen_layout.h"
@@ -11,14 +13,6 @@
 namespace qth::tui {
 
 namespace {
-
-struct Range {
-  char lo, hi;
-};
-
-// Characters allowed at each locator position.
-constexpr Range kRange[kLocatorLength] = {{'A', 'R'}, {'A', 'R'}, {'0', '9'},
-                                          {'0', '9'}, {'A', 'X'}, {'A', 'X'}};
 
 // Locator position under the cursor, or -1 when it is on none.
 int position(const App& a) {
@@ -34,7 +28,7 @@ std::uint8_t locator_key(App& a, std::uint8_t key) {
   const int pos = position(a);
   if (pos < 0) return kNothing;
   std::uint8_t result = kNothing;
-  if (key >= kRange[pos].lo && key <= kRange[pos].hi) {
+  if (locator_char_valid(static_cast<std::size_t>(pos), static_cast<char>(key))) {
     result = kLocators;
     ++a.cx;
     edited(a)[pos] = static_cast<char>(key);
@@ -57,8 +51,9 @@ std::uint8_t locator_step(App& a, std::uint8_t scan) {
   int next = static_cast<unsigned char>(ch) + (scan == kUp ? 1 : -1);
   // No carry into the neighbour; a byte that was out of range (from a file)
   // is brought back in as well.
-  if (next > kRange[pos].hi) next = kRange[pos].hi;
-  if (next < kRange[pos].lo) next = kRange[pos].lo;
+  const LocatorRange range = locator_range(static_cast<std::size_t>(pos));
+  if (next > range.last) next = range.last;
+  if (next < range.first) next = range.first;
   ch = static_cast<char>(next);
   return kLocators;
 }
