@@ -22,7 +22,9 @@ std::string name_of(std::string_view line) {
   return upper_ascii(trim(field(line, channel_line::kName)));
 }
 
-std::string rx_tx(Hz rx, Hz tx) { return "RX " + format_mhz(rx) + " / TX " + format_mhz(tx, 8); }
+std::string rx_tx(Hz rx, Hz tx) {
+  return "RX " + format_mhz(rx) + " / TX " + format_mhz(tx, channel_line::kTx.width);
+}
 
 // The searched part of a table line for a message, runs of blanks as one.
 std::string shown(std::string_view line) {
@@ -67,7 +69,7 @@ std::optional<ChannelUpdate::Pair> ChannelUpdate::pair_of(std::string_view line)
 void ChannelUpdate::use(const std::string& key, Hz rx, Hz tx, bool derived, std::size_t line) {
   // As the table line will hold them, so that a second import compares equal.
   const Pair freq{parse_mhz(format_mhz(rx)).value_or(rx),
-                  parse_mhz(format_mhz(tx, 8)).value_or(tx)};
+                  parse_mhz(format_mhz(tx, channel_line::kTx.width)).value_or(tx)};
   uses_.push_back({key, freq, derived, line});
 }
 
@@ -137,7 +139,9 @@ std::string ChannelUpdate::finish() {
       continue;
     }
     const std::string table_line =
-        channel_line::make(trim(u.key), format_mhz(want.rx), format_mhz(want.tx, 8)) + "\r\n";
+        channel_line::make(trim(u.key), format_mhz(want.rx),
+                           format_mhz(want.tx, channel_line::kTx.width)) +
+        "\r\n";
     planned_index_[u.key] = planned_.size();
     planned_.push_back({u.key, table_line, want, u.line});
   }

@@ -28,7 +28,7 @@ struct Report {
 std::optional<std::array<char, 6>> parse_locator(std::string_view text) {
   const std::string s = upper_ascii(trim_field(text));
   if (s.size() != 4 && s.size() < 6) return std::nullopt;
-  const std::string six = s.size() == 4 ? s + "LL" : s.substr(0, 6);
+  const std::string six = s.size() == 4 ? s + "LL" : s.substr(0, station_record::kLocator.width);
   if (!valid_locator(six)) return std::nullopt;
   std::array<char, 6> loc;
   std::copy(six.begin(), six.end(), loc.begin());

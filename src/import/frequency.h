@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/channel_line.h"
+
 namespace qth::importer {
 
 using Hz = std::int64_t;
@@ -26,8 +28,8 @@ struct Offset {
 std::optional<Offset> parse_offset_mhz(std::string_view text);
 
 // MHz with four decimals ("145.6000"); with fewer when that does not fit
-// in width characters (an 8-character column holds "1297.500").
-std::string format_mhz(Hz hz, std::size_t width = 20);
+// in width characters (the table's TX column holds "1297.500").
+std::string format_mhz(Hz hz, std::size_t width = channel_line::kRx.width);
 
 // The channel name of an output frequency and its input (none or equal:
 // simplex). On the 12.5 kHz raster the IARU Region 1 designators: outputs

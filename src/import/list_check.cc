@@ -154,7 +154,8 @@ void check_record(const TextLine& l, const ChannelLookup* table, std::vector<Mes
   const std::string rec = fit(l.text, station_record::kSize);
   auto fault = [&](std::string t) { faults.push_back({l.number, std::move(t)}); };
   if (!valid_locator(field(rec, station_record::kLocator)))
-    fault("Kein Locator in Großbuchstaben am Zeilenanfang (" + quoted_cp437(rec.substr(0, 6)) +
+    fault("Kein Locator in Großbuchstaben am Zeilenanfang (" +
+          quoted_cp437(field(rec, station_record::kLocator)) +
           ") – die Umkreissuche übergeht die Zeile");
   if (table == nullptr) return;
   const std::string key(field(rec, station_record::kChannel));
@@ -246,7 +247,8 @@ FixResult fix(std::string_view file, Kind kind) {
     if (converted > 0) what.push_back(number(converted) + " UTF-8-Zeichen in CP437 umgewandelt");
     if (kind == Kind::kStations && !valid_locator(field(text, station_record::kLocator)) &&
         valid_locator_any_case(field(text, station_record::kLocator))) {
-      text = upper_ascii(text.substr(0, 6)) + text.substr(6);
+      text = upper_ascii(field(text, station_record::kLocator)) +
+             text.substr(station_record::kLocator.end());
       what.push_back("Locator in Großbuchstaben");
     }
     if (text.size() < width) {
