@@ -30,6 +30,7 @@ const char* const kHelp =
     "Befehle:\n"
     "      --near [KM]          Relais im Umkreis von KM (sonst dem gespeicherten\n"
     "                           Umkreis) um den eigenen Locator, das nächste zuerst\n"
+    "      --limit N            mit --near: nur die N nächsten\n"
     "      --find TEXT          Relais, deren Eintrag TEXT enthält (wie F1)\n"
     "      --digi               mit --near und --find: die Digis (digi.dat)\n"
     "      --pairs              je Zeile der Standardeingabe ein Paar von Positionen\n"
@@ -46,7 +47,9 @@ const char* const kHelp =
     "Optionen:\n"
     "  -u, --circumference KM   Erdumfang 39940 bis 40078 km (sonst aus qthcalc.cfg)\n"
     "  -d, --decimals N         Nachkommastellen 0 bis 3 (sonst aus qthcalc.cfg)\n"
-    "      --format FORMAT      text (Vorgabe), csv oder json\n"
+    "      --format FORMAT      text (Vorgabe), csv oder json; mit --near und --find\n"
+    "                           auch chirp: CHIRPs CSV-Datei fürs Funkgerät\n"
+    "      --first N            mit --format chirp: erster Speicherplatz (Vorgabe 1)\n"
     "      --wgs84              dazu Entfernung und Richtungen auf dem WGS84-Ellipsoid\n"
     "  -h, --help               diese Hilfe\n"
     "  -V, --version            Version\n"
@@ -55,6 +58,8 @@ const char* const kHelp =
     "  qthcalc JN59NM                  vom eigenen Locator nach JN59NM\n"
     "  qthcalc -d 3 JO61QM FN31PR      mit drei Nachkommastellen\n"
     "  qthcalc --near 50 --format csv  Relais im Umkreis von 50 km als CSV\n"
+    "  qthcalc --near 50 --limit 20 --format chirp > fahrt.csv\n"
+    "                                  die 20 nächsten Relais für CHIRP\n"
     "  qthcalc --pairs < log.txt       ein Ergebnis je Zeile eines Logs\n"
     "  qthcalc --import relais.csv     eine eigene Relaisliste übernehmen\n"
     "\n"
@@ -75,6 +80,8 @@ enum LongOnly {
   kOptImport,
   kOptForce,
   kOptColumns,
+  kOptLimit,
+  kOptFirst,
 };
 
 const option kLongOptions[] = {
@@ -93,6 +100,8 @@ const option kLongOptions[] = {
     {"import", required_argument, nullptr, kOptImport},
     {"force", no_argument, nullptr, kOptForce},
     {"columns", required_argument, nullptr, kOptColumns},
+    {"limit", required_argument, nullptr, kOptLimit},
+    {"first", required_argument, nullptr, kOptFirst},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -108,6 +117,15 @@ std::optional<long double> number(const std::string& s) {
   return v;
 }
 
+// A whole number of digits only, from lo to hi.
+std::optional<long> whole(const std::string& s, long lo, long hi) {
+  if (s.empty() || s.size() > 9 || s.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  const long v = std::stol(s);
+  if (v < lo || v > hi) return std::nullopt;
+  return v;
+}
+
 // A negative coordinate ("-33.9,18.4") is an operand, not an option.
 bool negative_number(const std::string& s) {
   return s.size() > 1 && s[0] == '-' &&
@@ -117,7 +135,8 @@ bool negative_number(const std::string& s) {
 // Options whose argument is the next word when not given with "=".
 bool takes_argument(const std::string& s) {
   static const std::set<std::string> kWithArgument = {
-      "-u", "-d", "--circumference", "--decimals", "--format", "--find", "--import", "--columns"};
+      "-u",     "-d",       "--circumference", "--decimals", "--format",
+      "--find", "--import", "--columns",       "--limit",    "--first"};
   return kWithArgument.contains(s);
 }
 
@@ -179,8 +198,11 @@ Parsed parse_options(const std::vector<std::string>& args) {
           o.format = Format::kCsv;
         else if (arg == "json")
           o.format = Format::kJson;
+        else if (arg == "chirp")
+          o.format = Format::kChirp;
         else
-          return fail("Format \"" + escape_controls(arg) + "\": erlaubt sind text, csv und json");
+          return fail("Format \"" + escape_controls(arg) +
+                      "\": erlaubt sind text, csv, json und chirp");
         break;
       case kOptWgs84: o.wgs84 = true; break;
       case kOptNear: commands.insert(Command::kNear); break;
@@ -198,6 +220,19 @@ Parsed parse_options(const std::vector<std::string>& args) {
         break;
       case kOptForce: o.force = true; break;
       case kOptColumns: o.columns = arg; break;
+      case kOptLimit: {
+        const auto v = whole(arg, 1, 999999999);
+        if (!v)
+          return fail("--limit \"" + escape_controls(arg) + "\": erlaubt sind 1 bis 999999999");
+        o.limit = static_cast<std::size_t>(*v);
+        break;
+      }
+      case kOptFirst: {
+        const auto v = whole(arg, 0, 9999);
+        if (!v) return fail("--first \"" + escape_controls(arg) + "\": erlaubt sind 0 bis 9999");
+        o.first = static_cast<int>(*v);
+        break;
+      }
       case ':':
         return fail("zu \"" + escape_controls(argv[static_cast<std::size_t>(optind) - 1]) +
                     "\" fehlt der Wert");
@@ -232,6 +267,11 @@ Parsed parse_options(const std::vector<std::string>& args) {
   if (o.wgs84 && (o.command == Command::kFind || o.command == Command::kCheck ||
                   o.command == Command::kImport))
     return fail("--wgs84 gilt nur für Entfernungen, --pairs und --near");
+  const bool chirp = o.format == Format::kChirp;
+  if (chirp && !lists) return fail("--format chirp gilt nur mit --near und --find");
+  if (chirp && o.wgs84) return fail("--wgs84 gilt nicht mit --format chirp");
+  if (o.first && !chirp) return fail("--first gilt nur mit --format chirp");
+  if (o.limit && o.command != Command::kNear) return fail("--limit gilt nur mit --near");
 
   switch (o.command) {
     case Command::kDistance:

@@ -1,6 +1,7 @@
 // The command line's options, GNU style.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,7 +9,7 @@
 namespace qth::cli {
 
 enum class Command { kDistance, kPairs, kNear, kFind, kCheck, kImport, kHelp, kVersion };
-enum class Format { kText, kCsv, kJson };
+enum class Format { kText, kCsv, kJson, kChirp };  // kChirp: CHIRP's generic CSV
 
 struct Options {
   Command command = Command::kDistance;
@@ -18,6 +19,8 @@ struct Options {
   bool wgs84 = false;
   bool digi = false;
   std::optional<long double> radius;  // --near KM
+  std::optional<std::size_t> limit;   // --limit N: the N nearest, with --near
+  std::optional<int> first;           // --first N: the first memory, with --format chirp
   std::string find_text;              // --find TEXT
   bool fix = false, force = false;    // --check --fix, --import --force
   std::string import_csv, columns;    // --import CSV, --columns MAP

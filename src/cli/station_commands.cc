@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/chirp.h"
 #include "cli/commands.h"
 #include "core/channel_line.h"
 #include "core/channel_table.h"
@@ -24,6 +25,7 @@
 #include "core/station_scan.h"
 #include "core/utf8.h"
 #include "core/wgs84.h"
+#include "import/frequency.h"
 
 namespace qth::cli {
 
@@ -201,6 +203,112 @@ class StationFinder {
   std::map<std::string, std::optional<std::string>> channels_;
 };
 
+// The first line of the channel table that holds the channel name, as it
+// stands in the file (the lookup gives it upper-cased), and its number
+// from 1; nullopt when the table cannot be read or lacks the name.
+struct TableLine {
+  std::size_t number;
+  std::string bytes;
+};
+std::optional<TableLine> channel_line_in_file(const std::string& path, const std::string& name) {
+  ReadFile f;
+  if (!f.open(path)) return std::nullopt;
+  std::string table;
+  char buf[1 << 16];
+  while (const std::size_t n = f.read(buf, sizeof buf)) table.append(buf, n);
+  const std::optional<ChannelLine> hit = find_channel(table, name);
+  if (!hit) return std::nullopt;
+  const auto at = table.begin() + static_cast<std::ptrdiff_t>(hit->offset);
+  return TableLine{1 + static_cast<std::size_t>(std::count(table.begin(), at, '\n')),
+                   table.substr(hit->offset, channel_line::kSize)};
+}
+
+// Why a station's channel has no line: the table cannot be read, or it
+// lacks the name.
+std::string missing_channel(const Context& ctx, const std::string& name) {
+  const std::string path = ctx.path("kanal", "txt");
+  ReadFile table;
+  if (const FileStatus opened = table.open(path); !opened)
+    return escape_controls(path.empty() ? "kanal.txt" : path) + ": " + fault_text(opened);
+  return "Kanal \"" + list_text(name) + "\" fehlt in " + escape_controls(path);
+}
+
+// The stations as the memories of CHIRP's generic CSV file, numbered from
+// --first on. A station without both frequencies of its channel is left
+// out, with a message, and the numbers go on without a gap. False when one
+// was left out.
+bool write_chirp(Context& ctx, const std::vector<Station>& found) {
+  Rows rows(chirp::keys());
+  int location = ctx.options.first.value_or(1);
+  const int d = ctx.decimals();
+  bool all = true;
+  for (const Station& s : found) {
+    const std::string call = field_text(s.record, station_record::kCall),
+                      place = field_text(s.record, station_record::kPlace);
+    const std::string channel(field(bytes_of(s.record), station_record::kChannel));
+    const std::string station = "Station " + call + " (" + place + ")";
+    if (!s.channel_line) {
+      ctx.complain(station + " ausgelassen: keine Frequenzen, " + missing_channel(ctx, channel));
+      all = false;
+      continue;
+    }
+    const std::string rx_text = rx_of(*s.channel_line), tx_text = tx_of(*s.channel_line);
+    const std::optional<chirp::Hz> rx = importer::parse_mhz(rx_text),
+                                   tx = importer::parse_mhz(tx_text);
+    if (!rx || !tx) {
+      // Named as the file has it; the file may have changed since the lookup.
+      const std::string path = ctx.path("kanal", "txt");
+      const std::optional<TableLine> in_file = channel_line_in_file(path, channel);
+      const std::string line = in_file ? in_file->bytes : *s.channel_line;
+      ctx.complain(escape_controls(path) + ":" +
+                   (in_file ? std::to_string(in_file->number) + ":" : "") + " Frequenz \"" +
+                   (rx ? tx_of(line) : rx_of(line)) + "\" von Kanal \"" + list_text(channel) +
+                   "\" ist keine Zahl – " + station + " ausgelassen");
+      all = false;
+      continue;
+    }
+    std::string comment = place;
+    const auto add = [&comment](const std::string& part) {
+      if (!part.empty()) comment += (comment.empty() ? "" : ", ") + part;
+    };
+    add(field_text(s.record, station_record::kLocator));
+    char buf[64];
+    if (s.located) {
+      std::snprintf(buf, sizeof buf, "%.*f km", d, static_cast<double>(s.circle.Ent));
+      add(buf);
+    }
+    if (s.heading) {
+      std::snprintf(buf, sizeof buf, "%.*f°", d, static_cast<double>(*s.heading));
+      add(buf);
+    }
+    const chirp::Duplex dup = chirp::duplex(*rx, *tx);
+    const std::string mode = chirp::mode(field(bytes_of(s.record), station_record::kMode));
+    rows.add({text(std::to_string(location++)),
+              text(call),
+              text(chirp::mhz(*rx)),
+              text(dup.duplex),
+              text(chirp::mhz(dup.offset)),
+              Value{},
+              text(std::string(chirp::kToneFreq)),
+              text(std::string(chirp::kToneFreq)),
+              text(std::string(chirp::kDtcsCode)),
+              text(std::string(chirp::kDtcsPolarity)),
+              text(std::string(chirp::kDtcsCode)),
+              text(std::string(chirp::kCrossMode)),
+              text(mode),
+              text(std::string(chirp::kTuningStep)),
+              Value{},
+              Value{},
+              text(comment),
+              Value{},
+              Value{},
+              Value{},
+              Value{}});
+  }
+  rows.write_csv(ctx.io.out);
+  return all;
+}
+
 }  // namespace
 
 int stations(Context& ctx) {
@@ -224,6 +332,8 @@ int stations(Context& ctx) {
     std::stable_sort(found.begin(), found.end(), [](const Station& a, const Station& b) {
       return a.circle.Ent < b.circle.Ent;
     });
+  if (o.limit && found.size() > *o.limit) found.resize(*o.limit);
+  if (o.format == Format::kChirp) return write_chirp(ctx, found) && complete ? 0 : 1;
 
   const int d = ctx.decimals();
   if (o.format == Format::kText) {
