@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/fd_stream.h"
 #include "core/program_dir.h"
 #include "terminal/terminal.h"
 #include "tui/main_loop.h"
@@ -19,12 +20,14 @@ int command_line(int argc, char** argv) {
   // Only the character type: numbers keep their decimal point.
   std::setlocale(LC_CTYPE, "");
   const char* charset = nl_langinfo(CODESET);
-  std::ios::sync_with_stdio(false);
-  qth::cli::Streams io{std::cin, std::cout, std::cerr, charset != nullptr ? charset : "UTF-8"};
-  const int status = qth::cli::run(std::vector<std::string>(argv + 1, argv + argc),
-                                   qth::locate_program_dir(argv[0]), io);
-  std::cout.flush();
-  return std::cout.good() ? status : 1;
+  qth::cli::occupy_closed_std_fds();
+  qth::cli::FdBuf in_buf(0, qth::cli::FdBuf::Direction::kIn);
+  qth::cli::FdBuf out_buf(1, qth::cli::FdBuf::Direction::kOut);
+  std::istream in(&in_buf);
+  std::ostream out(&out_buf);
+  qth::cli::Streams io{in, out, std::cerr, charset != nullptr ? charset : "UTF-8"};
+  return qth::cli::run(std::vector<std::string>(argv + 1, argv + argc),
+                       qth::locate_program_dir(argv[0]), io);
 }
 
 }  // namespace

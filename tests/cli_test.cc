@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -331,6 +332,70 @@ TEST(CommandLine, PairsGoOnAfterAFaultyLine) {
   for (int i = 0; i < 3000; ++i) ASSERT_EQ(from[static_cast<std::size_t>(i)], kFrom[i % 3]) << i;
   const Outcome text = cli({"--pairs"}, "/nonexistent-qthcalc-dir", "JO61QM JN59NM\n");
   EXPECT_EQ(text.out, "JO61QM     JN59NM         273.4 Km      147.4 sm     216.4 °      34.7 °\n");
+}
+
+// An output that takes `room` bytes, then fails every write.
+class FullOutput : public std::streambuf {
+ public:
+  explicit FullOutput(std::size_t room) : room_(room) {}
+  std::string taken;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (taken.size() >= room_ || traits_type::eq_int_type(c, traits_type::eof()))
+      return traits_type::eof();
+    taken.push_back(traits_type::to_char_type(c));
+    return c;
+  }
+
+ private:
+  std::size_t room_;
+};
+
+// An input that gives `text`, then fails to read.
+class BrokenInput : public std::streambuf {
+ public:
+  explicit BrokenInput(std::string text) : text_(std::move(text)) {}
+
+ protected:
+  int_type underflow() override {
+    if (given_) throw std::runtime_error("read failed");
+    given_ = true;
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+    return traits_type::to_int_type(text_[0]);
+  }
+
+ private:
+  std::string text_;
+  bool given_ = false;
+};
+
+TEST(CommandLine, AFailedWriteEndsTheCommandAndAReadErrorIsAFailure) {
+  std::string log;
+  for (int i = 0; i < 100000; ++i) log += "JO61QM JN59NM\n";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--pairs"},
+                                               {"--pairs", "--format", "json"},
+                                               {"JN59NM"},
+                                               {"--help"}}) {
+    SCOPED_TRACE(args.back());
+    std::istringstream in(log);
+    FullOutput full(100);
+    std::ostream out(&full);
+    std::ostringstream err;
+    EXPECT_EQ(cli::run(args, "/nonexistent-qthcalc-dir", {in, out, err}), 1);
+    EXPECT_EQ(err.str(), "qthcalc: Standardausgabe: Schreibfehler\n");
+    // --pairs stopped reading at the batch that failed.
+    if (args[0] == "--pairs") {
+      EXPECT_LT(in.tellg(), static_cast<std::streamoff>(log.size() / 2));
+    }
+  }
+  BrokenInput broken("JO61QM JN59NM\n");
+  std::istream in(&broken);
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::run({"--pairs", "--format", "csv"}, "/nonexistent-qthcalc-dir", {in, out, err}),
+            1);
+  EXPECT_EQ(err.str(), "qthcalc: Standardeingabe: Lesefehler\n");
+  EXPECT_EQ(lines(out.str()).size(), 2u);  // the header and the line that was read
 }
 
 }  // namespace

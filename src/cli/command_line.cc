@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "cli/fd_stream.h"
 #include "cli/options.h"
 #include "core/cp437.h"
 #include "core/program_dir.h"
@@ -16,8 +17,10 @@
 
 namespace qth::cli {
 
-int run(const std::vector<std::string>& args, const std::string& program_dir, Streams io,
-        SaveOps* save_ops) {
+namespace {
+
+int run_command(const std::vector<std::string>& args, const std::string& program_dir, Streams& io,
+                SaveOps* save_ops) {
   const Parsed parsed = parse_options(args);
   if (!parsed.error.empty()) {
     io.err << "qthcalc: " << in_charset(parsed.error, io.charset) << '\n'
@@ -46,6 +49,22 @@ int run(const std::vector<std::string>& args, const std::string& program_dir, St
     case Command::kImport: return import(ctx);
     default: return 2;
   }
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, const std::string& program_dir, Streams io,
+        SaveOps* save_ops) {
+  const int status = run_command(args, program_dir, io, save_ops);
+  // A command ends at its first failed write; the fault is told here.
+  io.out.flush();
+  if (!io.out) {
+    io.err << "qthcalc: "
+           << in_charset("Standardausgabe: Schreibfehler" + stream_fault(io.out), io.charset)
+           << '\n';
+    return 1;
+  }
+  return status;
 }
 
 }  // namespace qth::cli

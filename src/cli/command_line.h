@@ -22,7 +22,9 @@ struct Streams {
 
 // Runs the arguments (without the program name) with the data files of
 // program_dir (empty: unknown, so every file counts as missing). Returns
-// the exit status: 0 success, 1 a file missing or faulty, 2 wrong usage.
+// the exit status: 0 success, 1 a file missing or faulty, a failed read of
+// in or write of out (the command ends at the first failed write, with a
+// message), 2 wrong usage.
 // save_ops: the steps of the files --check --fix and --import write (null:
 // the real ones; a test makes one fail).
 int run(const std::vector<std::string>& args, const std::string& program_dir, Streams io,

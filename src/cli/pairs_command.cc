@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/fd_stream.h"
 #include "cli/pair_row.h"
 #include "core/cp437.h"
 #include "core/great_circle.h"
@@ -176,8 +177,14 @@ int pairs(Context& ctx) {
         table->put(w.out);
       else if (!w.out.empty())
         ctx.io.out << in_charset(w.out, ctx.io.charset);
+      if (!ctx.io.out) return 1;  // the caller tells the write fault
     }
     number += lines.size();
+  }
+  if (ctx.io.in.bad()) {
+    // What was read is written; the table stays open, as the input ends early.
+    ctx.complain("Standardeingabe: Lesefehler" + stream_fault(ctx.io.in));
+    return 1;
   }
   if (table) table->finish();
   return faulty ? 1 : 0;

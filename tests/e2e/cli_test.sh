@@ -90,6 +90,25 @@ LC_ALL=C ./qthcalc --version | grep -q "Gew.*hrleistung" || e2e_fail "no version
 LC_ALL=C ./qthcalc --version | LC_ALL=C grep -q '[^[:print:][:space:]]' &&
   e2e_fail "bytes beyond ASCII in the C locale"
 
+# A failed write ends a command at once, with a message and exit status 1
+# (SIGPIPE ignored too); a read error of the standard input is a failure.
+for case in "pipe" "closed" "full" "stdin"; do
+  set +e
+  case $case in
+    pipe) yes 'JO61QM JN59NM' | (trap '' PIPE; exec timeout 20 ./qthcalc --pairs 2>"$E2E_DIR/err") |
+      head -3 >/dev/null
+      rc=${PIPESTATUS[1]} ;;
+    closed) ./qthcalc JN59NM >&- 2>"$E2E_DIR/err"; rc=$? ;;
+    full) ./qthcalc --near 100 --format json >/dev/full 2>"$E2E_DIR/err"; rc=$? ;;
+    stdin) ./qthcalc --pairs --format csv </ >/dev/null 2>"$E2E_DIR/err"; rc=$? ;;
+  esac
+  set -e
+  want="Schreibfehler"
+  [[ $case == stdin ]] && want="Standardeingabe: Lesefehler: "
+  [[ $rc == 1 ]] || e2e_fail "$case: exit status $rc, not 1"
+  grep -q "$want" "$E2E_DIR/err" || e2e_fail "$case: no message: $(cat "$E2E_DIR/err")"
+done
+
 # The own locator from the configuration, and no command changed it.
 [[ $(./qthcalc JO62QM) == "Gleiche Locators nicht möglich!!" ]] || e2e_fail "own locator not read"
 [[ $(od -An -tx1 qthcalc.cfg) == "$before" ]] || e2e_fail "qthcalc.cfg changed"
