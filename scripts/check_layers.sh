@@ -6,6 +6,7 @@
 #   core      <- console <- tui
 #   core      <- import  <- cli
 #   core      <- rotator
+#   core      <- edi     <- cli
 # src/testing holds what only the tests, the fuzz targets and the benchmarks
 # use: no layer includes it. A fuzz target (fuzz/<layer>/) uses its layer,
 # the layers below it and src/testing.
@@ -20,7 +21,8 @@ declare -A allowed=(
   [tui]="core console tui"
   [import]="core import"
   [rotator]="core rotator"
-  [cli]="core import cli"
+  [edi]="core edi"
+  [cli]="core import edi cli"
   [testing]="core console tui testing"
 )
 status=0
