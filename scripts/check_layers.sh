@@ -5,7 +5,7 @@
 #   core      <- console <- terminal
 #   core      <- console <- tui
 #   core      <- import  <- cli
-#   core      <- rotator
+#   core      <- rotator <- cli
 #   core      <- edi     <- cli
 # src/testing holds what only the tests, the fuzz targets and the benchmarks
 # use: no layer includes it. A fuzz target (fuzz/<layer>/) uses its layer,
@@ -22,7 +22,7 @@ declare -A allowed=(
   [import]="core import"
   [rotator]="core rotator"
   [edi]="core edi"
-  [cli]="core import edi cli"
+  [cli]="core import edi rotator cli"
   [testing]="core console tui testing"
 )
 status=0

@@ -366,8 +366,8 @@ TEST(RotatorTurn, NewHeadingWaitsForTheAnswerUnderWay) {
   EXPECT_EQ(r.stage(), rotator::Stage::kDone) << r.failure_text();
   EXPECT_NEAR(*r.target(), 20, 1e-9);
   EXPECT_FALSE(server.overlapped());
-  EXPECT_EQ(server.lines(), (std::vector<std::string>{"\\dump_state", "p", "P 90.00 0.00", "p",
-                                                      "P 20.00 0.00", "p"}));
+  EXPECT_EQ(server.lines(),
+            (std::vector<std::string>{"\\dump_state", "p", "P 90 0", "p", "P 20 0", "p"}));
 }
 
 TEST(RotatorTurn, StopDescriptorEndsTheWait) {

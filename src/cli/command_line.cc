@@ -47,6 +47,7 @@ int run_command(const std::vector<std::string>& args, const std::string& program
     case Command::kFind: return stations(ctx);
     case Command::kCheck: return check(ctx);
     case Command::kImport: return import(ctx);
+    case Command::kRotate: return rotate(ctx);
     default: return 2;
   }
 }

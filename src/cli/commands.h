@@ -1,10 +1,13 @@
 // The commands of the command line, each returning the exit status.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "cli/context.h"
 #include "cli/output.h"
+#include "core/position.h"
 #include "core/read_file.h"
 
 namespace qth::cli {
@@ -14,7 +17,13 @@ namespace qth::cli {
 // "keine Leseberechtigung" or "Lesefehler: " and the system's reason.
 std::string fault_text(const FileStatus& status);
 
+// The two positions of "qthcalc [POS1] POS2": without POS1 from the own
+// locator of the settings. Nothing, with the complaint and the usage on
+// stderr, where an operand is no position (exit status 2).
+std::optional<std::pair<NamedPosition, NamedPosition>> operand_pair(const Context& ctx);
+
 int distance(Context& ctx);  // qthcalc POS [POS]
+int rotate(Context& ctx);    // --rotate
 int pairs(Context& ctx);     // --pairs
 int stations(Context& ctx);  // --near, --find
 int check(Context& ctx);     // --check

@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/commands.h"
@@ -44,16 +45,15 @@ std::string screen_rows(const Pair& p, float U, int d) {
 
 }  // namespace
 
-int distance(Context& ctx) {
-  const Options& o = ctx.options;
+std::optional<std::pair<NamedPosition, NamedPosition>> operand_pair(const Context& ctx) {
   std::vector<NamedPosition> positions;
-  for (const std::string& operand : o.operands) {
+  for (const std::string& operand : ctx.options.operands) {
     std::optional<NamedPosition> p = parse_position(operand);
     if (!p) {
       ctx.complain("\"" + escape_controls(operand) +
                    "\" ist keine Position (Locator wie JO61QM oder Grad wie 51.52,13.375)");
       ctx.io.err << in_charset(kUsage, ctx.io.charset);
-      return 2;
+      return std::nullopt;
     }
     positions.push_back(std::move(*p));
   }
@@ -65,8 +65,16 @@ int distance(Context& ctx) {
     own.degrees = locator_centre(ctx.settings.eloc);
     positions.insert(positions.begin(), std::move(own));
   }
+  return std::make_pair(std::move(positions[0]), std::move(positions[1]));
+}
+
+int distance(Context& ctx) {
+  const Options& o = ctx.options;
+  const auto positions = operand_pair(ctx);
+  if (!positions) return 2;
   Memo memo;
-  const Pair p = compute_pair(positions[0], positions[1], ctx.circumference(), o.wgs84, memo);
+  const Pair p =
+      compute_pair(positions->first, positions->second, ctx.circumference(), o.wgs84, memo);
   if (o.format == Format::kText) {
     ctx.print(screen_rows(p, ctx.circumference(), ctx.decimals()));
   } else {

@@ -15,6 +15,7 @@ namespace qth::cli {
 const char* const kUsage =
     "Aufruf: qthcalc [OPTION]... POSITION [POSITION]\n"
     "        qthcalc --near [KM] | --find TEXT | --pairs | --check [DATEI]... | --import CSV\n"
+    "        qthcalc --rotate [--long-path] [--rotator ADRESSE] POSITION [POSITION]\n"
     "Mehr mit \"qthcalc --help\".\n";
 
 const char* const kHelp =
@@ -43,6 +44,13 @@ const char* const kHelp =
     "      --force              mit --import: vorhandene Dateien ersetzen\n"
     "      --columns ZUORDNUNG  mit --import: weitere Spaltennamen, z. B.\n"
     "                           \"Relais=call,Standort=place\"\n"
+    "      --rotate             den Rotor über rotctld auf die eigene Beam-Richtung\n"
+    "                           drehen (Elevation 0) und warten, bis er dort steht\n"
+    "      --long-path          mit --rotate: in die Gegenrichtung (langer Weg)\n"
+    "      --no-wait            mit --rotate: nicht warten, bis der Rotor dort steht\n"
+    "      --timeout S          mit --rotate: höchstens S Sekunden warten (Vorgabe 90)\n"
+    "      --rotator ADRESSE    der rotctld des Rotors, RECHNER:PORT (sonst aus\n"
+    "                           QTHCALC_ROTATOR, sonst localhost:4533)\n"
     "\n"
     "Optionen:\n"
     "  -u, --circumference KM   Erdumfang 39940 bis 40078 km (sonst aus qthcalc.cfg)\n"
@@ -62,9 +70,12 @@ const char* const kHelp =
     "                                  die 20 nächsten Relais für CHIRP\n"
     "  qthcalc --pairs < log.txt       ein Ergebnis je Zeile eines Logs\n"
     "  qthcalc --import relais.csv     eine eigene Relaisliste übernehmen\n"
+    "  qthcalc --rotate FN31PR         den Rotor nach FN31PR drehen\n"
     "\n"
-    "Ende-Status: 0 in Ordnung, 1 eine Datei fehlt oder ist fehlerhaft,\n"
-    "2 falscher Aufruf.\n";
+    "Umgebung: QTHCALC_ROTATOR=RECHNER:PORT nennt den rotctld für --rotate.\n"
+    "\n"
+    "Ende-Status: 0 in Ordnung, 1 eine Datei fehlt oder ist fehlerhaft oder der\n"
+    "Rotor steht nicht am Ziel, 2 falscher Aufruf.\n";
 
 namespace {
 
@@ -82,6 +93,11 @@ enum LongOnly {
   kOptColumns,
   kOptLimit,
   kOptFirst,
+  kOptRotate,
+  kOptLongPath,
+  kOptNoWait,
+  kOptTimeout,
+  kOptRotator,
 };
 
 const option kLongOptions[] = {
@@ -102,6 +118,11 @@ const option kLongOptions[] = {
     {"columns", required_argument, nullptr, kOptColumns},
     {"limit", required_argument, nullptr, kOptLimit},
     {"first", required_argument, nullptr, kOptFirst},
+    {"rotate", no_argument, nullptr, kOptRotate},
+    {"long-path", no_argument, nullptr, kOptLongPath},
+    {"no-wait", no_argument, nullptr, kOptNoWait},
+    {"timeout", required_argument, nullptr, kOptTimeout},
+    {"rotator", required_argument, nullptr, kOptRotator},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -135,8 +156,10 @@ bool negative_number(const std::string& s) {
 // Options whose argument is the next word when not given with "=".
 bool takes_argument(const std::string& s) {
   static const std::set<std::string> kWithArgument = {
-      "-u",     "-d",       "--circumference", "--decimals", "--format",
-      "--find", "--import", "--columns",       "--limit",    "--first"};
+      "-u",        "-d",       "--circumference", "--decimals", "--format",
+      "-u",        "-d",       "--circumference", "--decimals", "--format",
+      "--find",    "--import", "--columns",       "--limit",    "--first",
+      "--timeout", "--rotator"};
   return kWithArgument.contains(s);
 }
 
@@ -233,6 +256,23 @@ Parsed parse_options(const std::vector<std::string>& args) {
         o.first = static_cast<int>(*v);
         break;
       }
+      case kOptRotate: commands.insert(Command::kRotate); break;
+      case kOptLongPath: o.long_path = true; break;
+      case kOptNoWait: o.no_wait = true; break;
+      case kOptTimeout: {
+        const auto v = number(arg);
+        if (!v || !(*v > 0) || *v > 3600)
+          return fail("Wartezeit \"" + escape_controls(arg) +
+                      "\": erlaubt sind mehr als 0 bis 3600 Sekunden");
+        o.timeout = static_cast<double>(*v);
+        break;
+      }
+      case kOptRotator: {
+        std::string error;
+        o.rotator = rotator::parse_address(arg, error);
+        if (!o.rotator) return fail(error);
+        break;
+      }
       case ':':
         return fail("zu \"" + escape_controls(argv[static_cast<std::size_t>(optind) - 1]) +
                     "\" fehlt der Wert");
@@ -257,6 +297,13 @@ Parsed parse_options(const std::vector<std::string>& args) {
   }
   if (commands.size() > 1) return fail("nur ein Befehl auf einmal");
   o.command = commands.empty() ? Command::kDistance : *commands.begin();
+  if ((o.long_path || o.no_wait || o.timeout) && o.command != Command::kRotate)
+    return fail(std::string(o.long_path ? "--long-path"
+                            : o.no_wait ? "--no-wait"
+                                        : "--timeout") +
+                " gilt nur mit --rotate");
+  if (o.timeout && o.no_wait) return fail("--timeout gilt nur ohne --no-wait");
+  if (o.rotator && o.command != Command::kRotate) return fail("--rotator gilt nur mit --rotate");
 
   const bool lists = o.command == Command::kNear || o.command == Command::kFind;
   if (o.digi && !lists && o.command != Command::kImport)
@@ -265,7 +312,7 @@ Parsed parse_options(const std::vector<std::string>& args) {
   if ((o.force || !o.columns.empty()) && o.command != Command::kImport)
     return fail(std::string(o.force ? "--force" : "--columns") + " gilt nur mit --import");
   if (o.wgs84 && (o.command == Command::kFind || o.command == Command::kCheck ||
-                  o.command == Command::kImport))
+                  o.command == Command::kImport || o.command == Command::kRotate))
     return fail("--wgs84 gilt nur für Entfernungen, --pairs und --near");
   const bool chirp = o.format == Format::kChirp;
   if (chirp && !lists) return fail("--format chirp gilt nur mit --near und --find");
@@ -275,6 +322,7 @@ Parsed parse_options(const std::vector<std::string>& args) {
 
   switch (o.command) {
     case Command::kDistance:
+    case Command::kRotate:
       if (o.operands.empty() || o.operands.size() > 2)
         return fail(o.operands.empty() ? "keine Position angegeben" : "mehr als zwei Positionen");
       break;

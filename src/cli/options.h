@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "rotator/connection.h"
+
 namespace qth::cli {
 
-enum class Command { kDistance, kPairs, kNear, kFind, kCheck, kImport, kHelp, kVersion };
+enum class Command { kDistance, kPairs, kNear, kFind, kCheck, kImport, kRotate, kHelp, kVersion };
 enum class Format { kText, kCsv, kJson, kChirp };  // kChirp: CHIRP's generic CSV
 
 struct Options {
@@ -18,13 +20,16 @@ struct Options {
   std::optional<int> decimals;         // -d, --decimals
   bool wgs84 = false;
   bool digi = false;
-  std::optional<long double> radius;  // --near KM
-  std::optional<std::size_t> limit;   // --limit N: the N nearest, with --near
-  std::optional<int> first;           // --first N: the first memory, with --format chirp
-  std::string find_text;              // --find TEXT
-  bool fix = false, force = false;    // --check --fix, --import --force
-  std::string import_csv, columns;    // --import CSV, --columns MAP
-  std::vector<std::string> operands;  // positions, or the files to check
+  std::optional<long double> radius;        // --near KM
+  std::optional<std::size_t> limit;         // --limit N: the N nearest, with --near
+  std::optional<int> first;                 // --first N: the first memory, with --format chirp
+  std::string find_text;                    // --find TEXT
+  bool fix = false, force = false;          // --check --fix, --import --force
+  std::string import_csv, columns;          // --import CSV, --columns MAP
+  bool long_path = false, no_wait = false;  // --rotate --long-path, --no-wait
+  std::optional<double> timeout;            // --rotate --timeout S, seconds
+  std::optional<rotator::Address> rotator;  // --rotator HOST:PORT
+  std::vector<std::string> operands;        // positions, or the files to check
 };
 
 struct Parsed {

@@ -1,8 +1,11 @@
 #include "rotator/protocol.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace qth::rotator {
@@ -159,6 +162,18 @@ std::string hamlib_error_text(int code) {
   const int n = std::abs(code);
   if (n < static_cast<int>(std::size(kTexts))) return kTexts[n];
   return "Hamlib-Fehler " + std::to_string(n);
+}
+
+double shown_heading(double beam_heading, int decimals, bool long_path) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", std::clamp(decimals, 0, 3), beam_heading);
+  // The figure as printed, whatever the locale's decimal point.
+  for (char& c : buf)
+    if (c == ',') c = '.';
+  double h = 0;
+  std::from_chars(buf, buf + std::strlen(buf), h);
+  if (long_path) h += 180;
+  return std::fmod(std::fmod(h, 360) + 360, 360);
 }
 
 std::optional<double> azimuth_for(double heading, const Range& range, double present) {

@@ -78,6 +78,11 @@ class StateReport {
 // does not define.
 std::string hamlib_error_text(int code);
 
+// The heading to turn to for a beam heading as the screen shows it with
+// `decimals` decimals (0 to 3): that figure, for the long path turned by
+// half a turn; 0 to 360 degrees, 360 excluded.
+double shown_heading(double beam_heading, int decimals, bool long_path);
+
 // A rotator "stands at" an azimuth within this many degrees.
 inline constexpr double kReachedWithin = 2.0;
 

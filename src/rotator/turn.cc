@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -22,14 +23,12 @@ std::string seconds_text(milliseconds ms) {
   return buf;
 }
 
-// "P az el" with two decimals: Hamlib reads the figures with the C locale's
-// decimal point, whatever the program's locale.
+// "P az 0", the azimuth as the shortest text that reads back as the same
+// value, with a dot whatever the locale: Hamlib reads it with the C locale.
 std::string set_command(double az) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "P %.2f 0.00\n", az);
-  std::string s = buf;
-  std::replace(s.begin(), s.end(), ',', '.');
-  return s;
+  const auto r = std::to_chars(buf, buf + sizeof buf, az);
+  return "P " + std::string(buf, r.ptr) + " 0\n";
 }
 
 }  // namespace
@@ -154,6 +153,9 @@ void Turn::set_position(Clock::time_point now) {
   }
   target_ = azimuth_for(heading_, *range_, position_->az);
   if (!target_) return fail(Failure::Kind::kOutOfRange);
+  // The heading plus or minus whole turns, without the binary noise of the
+  // sum in its last digits.
+  target_ = std::round(*target_ * 1000) / 1000;
   ask(set_command(*target_), Stage::kSetting, now);
 }
 

@@ -95,7 +95,7 @@ class Turn {
   double heading() const { return heading_; }
   const Address& address() const { return address_; }
   const std::optional<Range>& range() const { return range_; }
-  // The azimuth sent with "P", within the range.
+  // The azimuth sent with "P", within the range, to three decimals.
   const std::optional<double>& target() const { return target_; }
   // The position last reported.
   const std::optional<Position>& position() const { return position_; }
