@@ -109,8 +109,10 @@ for case in "pipe" "closed" "full" "stdin"; do
   grep -q "$want" "$E2E_DIR/err" || e2e_fail "$case: no message: $(cat "$E2E_DIR/err")"
 done
 
-# The own locator from the configuration, and no command changed it.
-[[ $(./qthcalc JO62QM) == "Gleiche Locators nicht möglich!!" ]] || e2e_fail "own locator not read"
+# The own locator from the configuration, and no command changed it. (The
+# message in UTF-8 whatever the caller's locale: unset, it would be ASCII.)
+[[ $(LC_ALL=C.UTF-8 ./qthcalc JO62QM) == "Gleiche Locators nicht möglich!!" ]] ||
+  e2e_fail "own locator not read"
 [[ $(od -An -tx1 qthcalc.cfg) == "$before" ]] || e2e_fail "qthcalc.cfg changed"
 [[ $(stat -c %Y.%y qthcalc.cfg) == "$stamp" ]] || e2e_fail "qthcalc.cfg was written"
 
