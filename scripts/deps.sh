@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages the build needs (and the extra ones named)
-# are installed: installs the missing ones when run as root, otherwise
-# prints the apt-get line to run.
+# Makes sure the Debian packages the program's build needs (and the extra
+# ones named, such as those of the tests) are installed: installs the
+# missing ones when run as root, otherwise prints the apt-get line to run as
+# root.
 # Usage: scripts/deps.sh [extra packages...]
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libcsv-dev
-  libgeographiclib-dev "$@")
+packages=(g++ cmake make pkg-config libncurses-dev libcsv-dev libgeographiclib-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -19,7 +19,7 @@ if [[ $(id -u) -eq 0 ]]; then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 else
-  echo "Missing Debian packages. Install them with:" >&2
-  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  echo "Missing Debian packages. Install them as root with:" >&2
+  echo "  apt-get install -y ${missing[*]}" >&2
   exit 1
 fi

@@ -12,7 +12,10 @@ build=${QTH_BUILD_DIR:-$root/build}
 quiet_when_idle() {
   grep --line-buffered -vE '^-- (Configuring done|Generating done|Build files have been written)|Built target |^Consolidate compiler generated|^ninja: no work to do' || true
 }
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release | quiet_when_idle
+# The program alone: the tests and benchmarks (and what they need) are
+# scripts/test.sh's.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQTH_TESTS=OFF -DQTH_BENCH=OFF |
+  quiet_when_idle
 cmake --build "$build" --target qthcalc -j"$(nproc)" | quiet_when_idle
 for f in relais.dat digi.dat kanal.txt; do
   [[ -e $build/$f ]] || cp "$root/data/$f" "$build/$f"

@@ -4,15 +4,19 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QTH_BUILD_DIR:-$root/build}
 
-# The journeys run in tmux, the command-line journey checks its CSV and
-# JSON with Python and its WGS84 figures with GeodSolve, the package
-# journey builds the Debian package and checks it with lintian and
-# shellcheck, the rotator tests turn Hamlib's dummy rotator through its
-# rotctld, and chirp (for the tests only) loads the --format chirp output
-# with CHIRP's own CSV driver.
-"$root/scripts/deps.sh" tmux python3 geographiclib-tools dpkg-dev file lintian shellcheck \
+# The unit tests use GoogleTest, the benchmarks Google Benchmark; the
+# journeys run in tmux, the command-line journey checks its CSV and JSON
+# with Python and its WGS84 figures with GeodSolve, the package journey
+# builds the Debian package with dpkg-buildpackage, checks it with lintian
+# and shellcheck and gives a folder an ACL (setfacl), the rotator tests turn
+# Hamlib's dummy rotator through its rotctld, and chirp (for the tests only)
+# loads the --format chirp output with CHIRP's own CSV driver.
+"$root/scripts/deps.sh" libgtest-dev libgmock-dev libbenchmark-dev tmux python3 \
+  geographiclib-tools build-essential dpkg-dev debhelper file lintian shellcheck acl \
   libhamlib-utils chirp
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQTH_WERROR=ON >/dev/null
+# The tests are switched on here: scripts/run.sh may have left them off.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQTH_WERROR=ON -DQTH_TESTS=ON \
+  -DQTH_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" --timeout 300

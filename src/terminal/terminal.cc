@@ -24,7 +24,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <exception>
+#include <iterator>
 #include <string>
 
 #include "console/key_input.h"
@@ -46,7 +48,28 @@ KeyInput::Ms now_ms() {
       .count();
 }
 
-constexpr wchar_t kTooSmall[] = L"Terminal zu klein: mindestens 80x25 Zeichen nötig";
+// Shown while the window is too small: its present size, the size needed
+// and the two ways on, word-wrapped to the width there is.
+void show_too_small(int width, int height) {
+  wchar_t buf[128];
+  std::swprintf(buf, std::size(buf),
+                L"Terminal zu klein (%dx%d), mindestens %dx%d: Fenster vergrößern oder mit ESC "
+                L"beenden",
+                width, height, Screen::kCols, Screen::kRows);
+  const std::wstring text = buf;
+  std::size_t pos = 0;
+  const std::size_t wrap = static_cast<std::size_t>(std::max(width, 1));
+  for (int row = 0; row < height && pos < text.size(); ++row) {
+    std::size_t len = text.size() - pos;
+    if (len > wrap) {
+      const std::size_t blank = text.rfind(L' ', pos + wrap);
+      len = blank != std::wstring::npos && blank > pos ? blank - pos : wrap;
+    }
+    mvwaddnwstr(stdscr, row, 0, text.c_str() + pos, static_cast<int>(len));
+    pos += len;
+    while (pos < text.size() && text[pos] == L' ') ++pos;
+  }
+}
 
 // How often a long computation looks whether the terminal is still there.
 constexpr auto kHangupLookInterval = std::chrono::milliseconds(20);
@@ -263,8 +286,7 @@ bool TerminalConsole::Impl::handle_resize() {
   if (small) {
     if (!too_small || repaint) {
       werase(stdscr);
-      const int n = std::min<int>(COLS, static_cast<int>(wcslen(kTooSmall)));
-      mvwaddnwstr(stdscr, 0, 0, kTooSmall, n);
+      show_too_small(COLS, LINES);
       show_cursor(0);
       wrefresh(stdscr);
     }

@@ -76,12 +76,16 @@ sleep 1
 after=$(cpu)
 [[ $before == "$after" ]] || e2e_fail "CPU used while idle: $before -> $after ticks"
 
-# Too small a window shows a message, and keys typed meanwhile would act
-# unseen: they are ignored (a locator letter, Up, F1, a refused key). The
-# full size brings the screen back as it was.
+# Too small a window shows a message with its size and the ways on, wrapped
+# to its width, and keys typed meanwhile would act unseen: they are ignored
+# (a locator letter, Up, F1, a refused key). The full size brings the screen
+# back as it was.
 screen=$(e2e_capture)
 e2e_resize 60 20
-e2e_wait_for "Terminal zu klein: mindestens 80x25 Zeichen nötig"
+e2e_wait_for "Terminal zu klein (60x20), mindestens 80x25: Fenster"
+e2e_expect_row 2 "vergrößern oder mit ESC beenden"
+e2e_resize 70 22
+e2e_wait_for "Terminal zu klein (70x22), mindestens 80x25: Fenster vergrößern oder"
 e2e_keys k Up F1 y
 sleep 0.3
 e2e_resize 80 25
