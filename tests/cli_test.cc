@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -261,7 +262,7 @@ TEST(CommandLine, NearSortsNearestFirstWithTheChannelsFrequencies) {
   const Outcome r = cli({"--near", "100", "--format", "csv"}, f.dir.path);
   const std::vector<std::string> rows = lines(r.out);
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[0], "distance_km,heading_deg,locator,place,call,channel,rx_mhz,tx_mhz,record");
+  EXPECT_EQ(rows[0], "distance_km,heading_own_deg,locator,place,call,channel,rx_mhz,tx_mhz,record");
   EXPECT_EQ(column(r.out, 3), (std::vector<std::string>{"Nah", "Gleich nah", "Weiter"}));
   EXPECT_EQ(column(r.out, 6), (std::vector<std::string>{"430.1250", "", "430.1250"}));
   EXPECT_EQ(column(r.out, 7), (std::vector<std::string>{"437.7250", "", "437.7250"}));
@@ -332,6 +333,88 @@ TEST(CommandLine, PairsGoOnAfterAFaultyLine) {
   for (int i = 0; i < 3000; ++i) ASSERT_EQ(from[static_cast<std::size_t>(i)], kFrom[i % 3]) << i;
   const Outcome text = cli({"--pairs"}, "/nonexistent-qthcalc-dir", "JO61QM JN59NM\n");
   EXPECT_EQ(text.out, "JO61QM     JN59NM         273.4 Km      147.4 sm     216.4 °      34.7 °\n");
+}
+
+// The rows of a CSV text (RFC 4180: quoted fields, CR LF) by their header's keys.
+std::vector<std::map<std::string, std::string>> records(const std::string& csv) {
+  std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+  bool quoted = false;
+  for (std::size_t i = 0; i < csv.size(); ++i) {
+    const char c = csv[i];
+    if (quoted && c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') {
+      rows.back().back() += c;
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && c == ',') {
+      rows.back().emplace_back();
+    } else if (!quoted && c == '\n') {
+      rows.emplace_back(1);
+    } else if (quoted || c != '\r') {
+      rows.back().back() += c;
+    }
+  }
+  if (rows.back() == std::vector<std::string>(1)) rows.pop_back();
+  std::vector<std::map<std::string, std::string>> out;
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    std::map<std::string, std::string> m;
+    for (std::size_t k = 0; k < rows[0].size() && k < rows[r].size(); ++k)
+      m[rows[0][k]] = rows[r][k];
+    out.push_back(m);
+  }
+  return out;
+}
+
+TEST(CommandLine, MachineFormatsGiveWhatTheFiguresCanClaim) {
+  struct Case {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> want;  // some of the first row's fields
+  };
+  const Case cases[] = {
+      // Positions to 1e-7 degrees, distances to 1 m, headings to 1e-6
+      // degrees, without binary tails; the long path's headings beside.
+      {{"JO61QM", "FN31PR"},
+       {{"from_lat", "51.5208333"},
+        {"to_lon", "-72.7083333"},
+        {"distance_km", "6275.873"},
+        {"long_path_km", "33753.127"},
+        {"heading_own_deg", "296.686707"},
+        {"long_path_heading_own_deg", "116.686707"},
+        {"long_path_heading_foreign_deg", "228.153828"},
+        {"note_code", ""}}},
+      {{"JO61QM", "JN59NM"}, {{"long_path_km", ""}, {"long_path_heading_own_deg", ""}}},
+      // No negative zero.
+      {{"--", "-0,13", "JN59NM"}, {{"from_lat", "0"}, {"from_lon", "13"}}},
+      {{"--wgs84", "0,0", "0,-180"}, {{"wgs84_heading_own_deg", "0"}}},
+      // WGS84 between the exact positions: towards the pole at 0 O, not at
+      // the mended 0.000001 O.
+      {{"--wgs84", "51,13", "90,0"}, {{"wgs84_heading_foreign_deg", "167"}}},
+      // A note with its code.
+      {{"JO61QM", "jo61qm"},
+       {{"note", "Gleiche Locators nicht möglich!!"},
+        {"note_code", "equal_locators"},
+        {"distance_km", ""}}},
+      {{"51,13", "51.00001,13.0001"}, {{"note_code", "almost_equal"}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--format", "csv"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(c.args.back());
+    const Outcome r = cli(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = records(r.out);
+    ASSERT_EQ(rows.size(), 1u) << r.out;
+    for (const auto& [key, value] : c.want) {
+      const auto field = rows[0].find(key);
+      if (field == rows[0].end())
+        ADD_FAILURE() << "no " << key;
+      else
+        EXPECT_EQ(field->second, value) << key;
+    }
+  }
+  // The text rows keep the screen's rounding, without a negative zero.
+  EXPECT_EQ(lines(cli({"--wgs84", "-d", "3", "0,0", "0,-180"}).out).at(5),
+            "eigene WGS84-RICHTG.:      0.000 °");
 }
 
 // An output that takes `room` bytes, then fails every write.

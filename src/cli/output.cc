@@ -60,6 +60,18 @@ std::string shortest(double v) {
   return s;
 }
 
+std::string fixed(double v, int decimals) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
+  if (s.find('.') != std::string_view::npos) {
+    s.remove_suffix(s.size() - 1 - s.find_last_not_of('0'));
+    if (s.back() == '.') s.remove_suffix(1);
+  }
+  if (s == "-0") s.remove_prefix(1);
+  return std::string(s);
+}
+
 std::string shortest(float v) {
   std::string s;
   append_shortest(s, v);
@@ -102,6 +114,11 @@ void RowWriter::number(double v) {
 void RowWriter::number(float v) {
   next();
   append_shortest(*out_, v);
+}
+
+void RowWriter::number(double v, int decimals) {
+  next();
+  *out_ += fixed(v, decimals);
 }
 
 void RowWriter::number_text(std::string_view shortest) {

@@ -20,13 +20,27 @@ namespace qth::cli {
 std::string shortest(double v);
 std::string shortest(float v);
 
+// The figures of CSV and JSON are given to what they can honestly claim,
+// with these many decimals: positions 1e-7 degrees (about 1 cm), distances
+// on the sphere 1 m (km) and 0.1 m (nautical miles), WGS84 distances 1 mm,
+// headings 1e-6 degrees.
+inline constexpr int kDegreesDecimals = 7;
+inline constexpr int kKmDecimals = 3;
+inline constexpr int kSeaMilesDecimals = 4;
+inline constexpr int kWgs84KmDecimals = 6;
+inline constexpr int kHeadingDecimals = 6;
+// v rounded to that many decimals, trailing zeros and a bare point dropped,
+// and never a negative zero ("13.375", "0", "-33.9").
+std::string fixed(double v, int decimals);
+
 struct Number {
-  std::string text;  // from shortest()
+  std::string text;  // from shortest() or fixed()
 };
 // A cell: no value (null, an empty CSV field), a text (UTF-8) or a number.
 using Value = std::variant<std::monostate, std::string, Number>;
 inline Value number(double v) { return Number{shortest(v)}; }
 inline Value number(float v) { return Number{shortest(v)}; }
+inline Value number(double v, int decimals) { return Number{fixed(v, decimals)}; }
 inline Value text(std::string s) { return Value(std::in_place_type<std::string>, std::move(s)); }
 
 // Rows with the same keys, written as they come, field by field, into a
@@ -46,6 +60,7 @@ class RowWriter {
   void text(std::string_view utf8);
   void number(double v);
   void number(float v);
+  void number(double v, int decimals);          // as fixed() writes it
   void number_text(std::string_view shortest);  // a number as shortest() wrote it
   void none();
   void value(const Value& v);

@@ -12,9 +12,19 @@ Pair compute_pair(NamedPosition from, NamedPosition to, float U, bool wgs84, Mem
     return memo.latitude(degrees);
   });
   if (wgs84 && p.result.note == PairNote::kNone)
-    p.wgs84 = wgs84_geodesic(p.from.degrees, p.result.foreign);
+    p.wgs84 = wgs84_geodesic(p.from.degrees, p.to.degrees);
   return p;
 }
+
+namespace {
+
+// The heading the other way round, 0 to 360: the beam on the long path.
+double reversed(float heading) {
+  const double h = static_cast<double>(heading) + 180.0;
+  return h >= 360.0 ? h - 360.0 : h;
+}
+
+}  // namespace
 
 std::vector<std::string> pair_keys(bool wgs84) {
   std::vector<std::string> keys = {"from",
@@ -28,7 +38,10 @@ std::vector<std::string> pair_keys(bool wgs84) {
                                    "long_path_km",
                                    "heading_own_deg",
                                    "heading_foreign_deg",
-                                   "note"};
+                                   "long_path_heading_own_deg",
+                                   "long_path_heading_foreign_deg",
+                                   "note",
+                                   "note_code"};
   if (wgs84)
     keys.insert(keys.end(),
                 {"wgs84_distance_km", "wgs84_heading_own_deg", "wgs84_heading_foreign_deg"});
@@ -46,24 +59,34 @@ void write_pair(RowWriter& w, std::string& out, const Pair& p, float U, bool wgs
   w.number_text(memo.text(p.to.degrees.lon));
   const PairResult& r = p.result;
   if (r.note != PairNote::kNone) {
-    for (int i = 0; i < 5; ++i) w.none();
+    for (int i = 0; i < 7; ++i) w.none();
     w.text(note_text(r.note));
+    w.text(note_code(r.note));
   } else {
     const long double miles = r.circle.Ent / static_cast<long double>(kKmPerSeaMile);
-    w.number(r.circle.Ent);
-    w.number(static_cast<double>(miles));
-    if (has_long_path(r))
-      w.number(static_cast<double>(long_path_km(r, U)));
+    w.number(static_cast<double>(r.circle.Ent), kKmDecimals);
+    w.number(static_cast<double>(miles), kSeaMilesDecimals);
+    const bool long_path = has_long_path(r);
+    if (long_path)
+      w.number(static_cast<double>(long_path_km(r, U)), kKmDecimals);
     else
       w.none();
-    w.number(r.headings.own);
-    w.number(r.headings.foreign);
+    w.number(static_cast<double>(r.headings.own), kHeadingDecimals);
+    w.number(static_cast<double>(r.headings.foreign), kHeadingDecimals);
+    if (long_path) {
+      w.number(reversed(r.headings.own), kHeadingDecimals);
+      w.number(reversed(r.headings.foreign), kHeadingDecimals);
+    } else {
+      w.none();
+      w.none();
+    }
+    w.none();
     w.none();
   }
   if (wgs84 && p.wgs84) {
-    w.number(p.wgs84->distance_km);
-    w.number(p.wgs84->heading_own_deg);
-    w.number(p.wgs84->heading_foreign_deg);
+    w.number(p.wgs84->distance_km, kWgs84KmDecimals);
+    w.number(p.wgs84->heading_own_deg, kHeadingDecimals);
+    w.number(p.wgs84->heading_foreign_deg, kHeadingDecimals);
   } else if (wgs84) {
     for (int i = 0; i < 3; ++i) w.none();
   }

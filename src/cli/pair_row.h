@@ -21,7 +21,7 @@ namespace qth::cli {
 struct Pair {
   NamedPosition from, to;
   PairResult result;              // a note, or the figures
-  std::optional<Geodesic> wgs84;  // asked for and no note: with result.foreign
+  std::optional<Geodesic> wgs84;  // asked for and no note: between the exact positions
 };
 
 // What a run works out once per latitude and per coordinate: the
@@ -36,7 +36,7 @@ class Memo {
   const std::string& text(long double degrees) {
     auto it = texts_.find(degrees);
     if (it == texts_.end())
-      it = texts_.emplace(degrees, shortest(static_cast<double>(degrees))).first;
+      it = texts_.emplace(degrees, fixed(static_cast<double>(degrees), kDegreesDecimals)).first;
     return it->second;
   }
 

@@ -373,23 +373,25 @@ int stations(Context& ctx) {
     }
     ctx.print(out);
   } else {
-    std::vector<std::string> keys = {"distance_km", "heading_deg", "locator", "place", "call",
-                                     "channel",     "rx_mhz",      "tx_mhz",  "record"};
-    if (o.wgs84) keys.insert(keys.end(), {"wgs84_distance_km", "wgs84_heading_deg"});
+    std::vector<std::string> keys = {"distance_km", "heading_own_deg", "locator", "place", "call",
+                                     "channel",     "rx_mhz",          "tx_mhz",  "record"};
+    if (o.wgs84) keys.insert(keys.end(), {"wgs84_distance_km", "wgs84_heading_own_deg"});
     Rows rows(keys);
     for (const Station& s : found) {
-      std::vector<Value> v = {s.located ? number(s.circle.Ent) : Value{},
-                              s.heading ? number(*s.heading) : Value{},
-                              text(field_text(s.record, station_record::kLocator)),
-                              text(field_text(s.record, station_record::kPlace)),
-                              text(field_text(s.record, station_record::kCall)),
-                              text(field_text(s.record, station_record::kChannel)),
-                              s.channel_line ? text(rx_of(*s.channel_line)) : Value{},
-                              s.channel_line ? text(tx_of(*s.channel_line)) : Value{},
-                              text(list_text(bytes_of(s.record)))};
+      std::vector<Value> v = {
+          s.located ? number(static_cast<double>(s.circle.Ent), kKmDecimals) : Value{},
+          s.heading ? number(static_cast<double>(*s.heading), kHeadingDecimals) : Value{},
+          text(field_text(s.record, station_record::kLocator)),
+          text(field_text(s.record, station_record::kPlace)),
+          text(field_text(s.record, station_record::kCall)),
+          text(field_text(s.record, station_record::kChannel)),
+          s.channel_line ? text(rx_of(*s.channel_line)) : Value{},
+          s.channel_line ? text(tx_of(*s.channel_line)) : Value{},
+          text(list_text(bytes_of(s.record)))};
       if (o.wgs84) {
-        v.push_back(s.wgs84 ? number(s.wgs84->distance_km) : Value{});
-        v.push_back(s.wgs84 && s.heading ? number(s.wgs84->heading_own_deg) : Value{});
+        v.push_back(s.wgs84 ? number(s.wgs84->distance_km, kWgs84KmDecimals) : Value{});
+        v.push_back(s.wgs84 && s.heading ? number(s.wgs84->heading_own_deg, kHeadingDecimals)
+                                         : Value{});
       }
       rows.add(std::move(v));
     }

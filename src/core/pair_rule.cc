@@ -13,6 +13,15 @@ std::string_view note_text(PairNote note) {
   return {};
 }
 
+std::string_view note_code(PairNote note) {
+  switch (note) {
+    case PairNote::kEqualLocators: return "equal_locators";
+    case PairNote::kAlmostEqual: return "almost_equal";
+    case PairNote::kNone: break;
+  }
+  return {};
+}
+
 bool same_locator(const char* a, const char* b) { return strncasecmp(a, b, 10) == 0; }
 
 bool almost_equal(long double lon_ratio, long double lat_ratio) {

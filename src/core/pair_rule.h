@@ -37,6 +37,9 @@ inline constexpr PairTexts kPairTexts = {
 };
 // The message of a note; empty for kNone.
 std::string_view note_text(PairNote note);
+// The note's stable English code for machine formats: "equal_locators",
+// "almost_equal"; empty for kNone.
+std::string_view note_code(PairNote note);
 
 // Two locators that name the same square: up to ten characters, letters
 // compared without case.

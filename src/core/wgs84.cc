@@ -10,7 +10,7 @@ namespace {
 double compass(double azimuth) {
   double a = std::fmod(azimuth, 360.0);
   if (a < 0) a += 360.0;
-  return a == 360.0 ? 0.0 : a;
+  return a == 360.0 || a == 0.0 ? 0.0 : a;  // and never -0
 }
 
 }  // namespace

@@ -45,8 +45,9 @@ assert all(list(i.keys()) == want for i in items), list(items[0].keys())
 ' "$@"
 }
 pair_keys=(from to from_lat from_lon to_lat to_lon distance_km distance_nm long_path_km
-  heading_own_deg heading_foreign_deg note)
-station_keys=(distance_km heading_deg locator place call channel rx_mhz tx_mhz record)
+  heading_own_deg heading_foreign_deg long_path_heading_own_deg long_path_heading_foreign_deg note
+  note_code)
+station_keys=(distance_km heading_own_deg locator place call channel rx_mhz tx_mhz record)
 
 ./qthcalc --format csv JN59NM | check_csv "${pair_keys[@]}" || e2e_fail "pair CSV"
 ./qthcalc --format json FN31PR | check_json "${pair_keys[@]}" || e2e_fail "pair JSON"
@@ -57,22 +58,26 @@ printf 'JO61QM JN59NM\nJO61QM JO61QM\n' | ./qthcalc --pairs --format json |
 ./qthcalc --near 100 --format csv | check_csv "${station_keys[@]}" || e2e_fail "near CSV"
 ./qthcalc --find dresden --format json | check_json "${station_keys[@]}" || e2e_fail "find JSON"
 ./qthcalc --near 80 --wgs84 --format json |
-  check_json "${station_keys[@]}" wgs84_distance_km wgs84_heading_deg || e2e_fail "near WGS84 JSON"
+  check_json "${station_keys[@]}" wgs84_distance_km wgs84_heading_own_deg || e2e_fail "near WGS84 JSON"
 
 # Nothing for a terminal's controls in any output, CP437 texts included.
 out=$( (./qthcalc JN59NM; ./qthcalc --near 250; ./qthcalc --find e --format csv;
   ./qthcalc --help) | od -An -c)
 grep -q '033' <<<"$out" && e2e_fail "an escape byte in the output"
 
-# WGS84 against GeodSolve -i (to 1 mm and 1e-6 degrees) on five pairs.
-for pair in "JO61QM JN59NM" "JO61QM FN31PR" "RO95XA AO05AA" "JO61QM BE48VL" "IO91WM KG44DC"; do
-  read -r a b <<<"$pair"
-  mine=$(./qthcalc --wgs84 --format csv "$a" "$b" | python3 -c '
+# WGS84 against GeodSolve -i (to 1 mm and 1e-6 degrees) on five pairs, at
+# the centres of the locators as the output gives them (to 1e-7 degrees).
+wgs84_row() {  # wgs84_row POS POS: the positions and the WGS84 figures
+  ./qthcalc --wgs84 --format csv -- "$1" "$2" | python3 -c '
 import csv, sys
 r = list(csv.DictReader(sys.stdin))[0]
 print(r["from_lat"], r["from_lon"], r["to_lat"], r["to_lon"],
-      r["wgs84_distance_km"], r["wgs84_heading_own_deg"], r["wgs84_heading_foreign_deg"])')
-  read -r lat1 lon1 lat2 lon2 km own back <<<"$mine"
+      r["wgs84_distance_km"], r["wgs84_heading_own_deg"], r["wgs84_heading_foreign_deg"])'
+}
+for pair in "JO61QM JN59NM" "JO61QM FN31PR" "RO95XA AO05AA" "JO61QM BE48VL" "IO91WM KG44DC"; do
+  read -r a b <<<"$pair"
+  read -r lat1 lon1 lat2 lon2 _ <<<"$(wgs84_row "$a" "$b")"
+  read -r lat1 lon1 lat2 lon2 km own back <<<"$(wgs84_row "$lat1,$lon1" "$lat2,$lon2")"
   read -r azi1 azi2 s12 < <(echo "$lat1 $lon1 $lat2 $lon2" | GeodSolve -i -p 9)
   python3 -c '
 import sys
