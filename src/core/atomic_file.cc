@@ -1,6 +1,7 @@
 #include "core/atomic_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -158,6 +159,68 @@ bool SaveOps::rename(const std::string& from, const std::string& to) {
 
 void SaveOps::remove(const std::string& path) {
   if (!path.empty()) ::unlink(path.c_str());
+}
+
+bool SaveOps::place_new(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without it: a second name, which link() never gives
+    // over an existing entry, then the first name removed.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+  }
+  const int fd = open_retrying(directory_of(to), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// A new file written piece by piece.
+
+namespace {
+constexpr std::size_t kNewFileBuffer = 64 * 1024;
+}
+
+NewFile::NewFile(std::string path, SaveOps& ops) : path_(std::move(path)), ops_(ops) {
+  fd_ = ops_.create(path_, temp_);
+}
+
+NewFile::~NewFile() {
+  if (fd_ >= 0) ops_.close(fd_);
+  if (!temp_.empty()) ops_.remove(temp_);
+}
+
+bool NewFile::flush_buffer() {
+  std::size_t done = 0;
+  while (ok_ && done < buffer_.size()) {
+    const long n = ops_.write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n <= 0)
+      ok_ = false;
+    else
+      done += static_cast<std::size_t>(n);
+  }
+  buffer_.clear();
+  return ok_;
+}
+
+bool NewFile::write(std::string_view piece) {
+  if (!ok()) return false;
+  buffer_ += piece;
+  return buffer_.size() < kNewFileBuffer || flush_buffer();
+}
+
+NewFile::Placed NewFile::place(bool replace) {
+  if (!ok() || !flush_buffer() || !ops_.flush(fd_)) return Placed::kFailed;
+  const int fd = fd_;
+  fd_ = -1;
+  if (!ops_.close(fd)) return Placed::kFailed;
+  if (replace ? !ops_.rename(temp_, path_) : !ops_.place_new(temp_, path_))
+    return !replace && errno == EEXIST ? Placed::kExists : Placed::kFailed;
+  temp_.clear();
+  return Placed::kPlaced;
 }
 
 }  // namespace qth

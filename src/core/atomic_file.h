@@ -43,6 +43,10 @@ struct SaveOps {
   virtual bool close(int fd);
   // Puts the file `from` in place of `to` in one step.
   virtual bool rename(const std::string& from, const std::string& to);
+  // Puts the file `from` at `to` in one step where no entry of that name
+  // exists (not even a dangling link); false otherwise, with errno EEXIST
+  // when one does.
+  virtual bool place_new(const std::string& from, const std::string& to);
   virtual void remove(const std::string& path);
 };
 
@@ -65,5 +69,34 @@ bool follow_links(const std::string& path, SaveOps& ops, std::string& target, st
 // regular file the user may write, and keeps its permission bits (and, replaced by root, its
 // owner). False on any failure: the old file is then as it was and no new file is left.
 bool replace_file(const std::string& path, std::span<const std::string_view> pieces, SaveOps& ops);
+
+// A new file written piece by piece, as long as it may be, beside its
+// place and put there in one step when it is whole: a reader of `path`
+// sees no file or all of it. The name itself is taken: a symbolic link
+// there is never followed, only replaced (with replace) or refused.
+class NewFile {
+ public:
+  NewFile(std::string path, SaveOps& ops);
+  ~NewFile();  // a file not placed is removed
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  // False once creating or a write has failed.
+  bool ok() const { return fd_ >= 0 && ok_; }
+  bool write(std::string_view piece);
+  enum class Placed { kPlaced, kExists, kFailed };
+  // Forces the bytes to the disk and puts the file at path: over an entry
+  // of that name only with replace (kExists otherwise).
+  Placed place(bool replace);
+
+ private:
+  bool flush_buffer();
+
+  std::string path_, temp_;
+  SaveOps& ops_;
+  int fd_ = -1;
+  bool ok_ = true;
+  std::string buffer_;
+};
 
 }  // namespace qth
