@@ -48,6 +48,7 @@ int run_command(const std::vector<std::string>& args, const std::string& program
     case Command::kCheck: return check(ctx);
     case Command::kImport: return import(ctx);
     case Command::kRotate: return rotate(ctx);
+    case Command::kEdi: return edi_logs(ctx);
     default: return 2;
   }
 }

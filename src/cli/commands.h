@@ -28,5 +28,6 @@ int pairs(Context& ctx);     // --pairs
 int stations(Context& ctx);  // --near, --find
 int check(Context& ctx);     // --check
 int import(Context& ctx);    // --import
+int edi_logs(Context& ctx);  // --edi
 
 }  // namespace qth::cli

@@ -1,5 +1,6 @@
 // qthcalc POS [POS]: distance, long path and beam headings, as the result
 // rows of the full screen show them.
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <ostream>
@@ -22,8 +23,21 @@ namespace {
 
 std::string utf8(const std::string& cp437_text) { return cp437_to_utf8(cp437_text); }
 
-// The result rows 22 to 25 of the screen, and the WGS84 figures below.
+std::string result_rows(const Pair& p, float U, int d);
+
+// The result rows 22 to 25 of the screen, the WGS84 figures below, and the
+// contest points.
 std::string screen_rows(const Pair& p, float U, int d) {
+  std::string out = result_rows(p, U, d);
+  if (p.points) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%10d", p.points->points.value_or(0));
+    out += "          QSO-PUNKTE: " + (p.points->points ? std::string(buf) : p.points->note) + "\n";
+  }
+  return out;
+}
+
+std::string result_rows(const Pair& p, float U, int d) {
   const PairResult& r = p.result;
   const PairTexts& t = kPairTexts;
   if (r.note != PairNote::kNone) return std::string(note_text(r.note)) + "\n";
@@ -73,14 +87,14 @@ int distance(Context& ctx) {
   const auto positions = operand_pair(ctx);
   if (!positions) return 2;
   Memo memo;
-  const Pair p =
-      compute_pair(positions->first, positions->second, ctx.circumference(), o.wgs84, memo);
+  const Pair p = compute_pair(positions->first, positions->second, ctx.circumference(), o.wgs84,
+                              o.points, memo);
   if (o.format == Format::kText) {
     ctx.print(screen_rows(p, ctx.circumference(), ctx.decimals()));
   } else {
-    RowWriter writer(o.format, pair_keys(o.wgs84));
+    RowWriter writer(o.format, pair_keys(o.wgs84, o.points));
     std::string row;
-    write_pair(writer, row, p, ctx.circumference(), o.wgs84, memo);
+    write_pair(writer, row, p, ctx.circumference(), o.wgs84, o.points, memo);
     TableOut table(ctx.io.out, writer);
     table.put(row);
     table.finish();

@@ -16,6 +16,7 @@ const char* const kUsage =
     "Aufruf: qthcalc [OPTION]... POSITION [POSITION]\n"
     "        qthcalc --near [KM] | --find TEXT | --pairs | --check [DATEI]... | --import CSV\n"
     "        qthcalc --rotate [--long-path] [--rotator ADRESSE] POSITION [POSITION]\n"
+    "        qthcalc --edi LOG... [--fix [--force]]\n"
     "Mehr mit \"qthcalc --help\".\n";
 
 const char* const kHelp =
@@ -38,10 +39,15 @@ const char* const kHelp =
     "                           (durch Leerzeichen oder Komma getrennt)\n"
     "      --check [DATEI]...   relais.dat, digi.dat und kanal.txt (oder DATEIen) so\n"
     "                           prüfen, wie das Programm sie liest\n"
-    "      --fix                mit --check: eine berichtigte Kopie daneben schreiben\n"
+    "      --edi LOG...         Contest-Logs im EDI-Format (REG1TEST) prüfen: die\n"
+    "                           QSO-Punkte jeder Verbindung nach IARU Region 1 neu\n"
+    "                           berechnet, Anzahl, CQSOP und CODXC verglichen\n"
+    "      --fix                mit --check und --edi: eine berichtigte Kopie\n"
+    "                           DATEI.neu daneben schreiben\n"
     "      --import CSV         aus einer CSV-Relaisliste relais.dat (mit --digi\n"
     "                           digi.dat) und die nötigen Zeilen von kanal.txt machen\n"
-    "      --force              mit --import: vorhandene Dateien ersetzen\n"
+    "      --force              mit --import: vorhandene Dateien ersetzen; mit\n"
+    "                           --edi --fix: eine vorhandene DATEI.neu\n"
     "      --columns ZUORDNUNG  mit --import: weitere Spaltennamen, z. B.\n"
     "                           \"Relais=call,Standort=place\"\n"
     "      --rotate             den Rotor über rotctld auf die eigene Beam-Richtung\n"
@@ -59,6 +65,9 @@ const char* const kHelp =
     "                           auch chirp: CHIRPs CSV-Datei fürs Funkgerät\n"
     "      --first N            mit --format chirp: erster Speicherplatz (Vorgabe 1)\n"
     "      --wgs84              dazu Entfernung und Richtungen auf dem WGS84-Ellipsoid\n"
+    "      --points             dazu die QSO-Punkte nach IARU Region 1 (ganze km\n"
+    "                           plus 1, 111.2 km je Grad; nur Locatoren mit 6, 8\n"
+    "                           oder 10 Zeichen)\n"
     "  -h, --help               diese Hilfe\n"
     "  -V, --version            Version\n"
     "\n"
@@ -71,6 +80,8 @@ const char* const kHelp =
     "  qthcalc --pairs < log.txt       ein Ergebnis je Zeile eines Logs\n"
     "  qthcalc --import relais.csv     eine eigene Relaisliste übernehmen\n"
     "  qthcalc --rotate FN31PR         den Rotor nach FN31PR drehen\n"
+    "  qthcalc --points JO61QM JN62QS  Entfernung und QSO-Punkte\n"
+    "  qthcalc --edi --fix log.edi     ein EDI-Log prüfen, log.edi.neu berichtigt\n"
     "\n"
     "Umgebung: QTHCALC_ROTATOR=RECHNER:PORT nennt den rotctld für --rotate.\n"
     "\n"
@@ -98,6 +109,8 @@ enum LongOnly {
   kOptNoWait,
   kOptTimeout,
   kOptRotator,
+  kOptEdi,
+  kOptPoints,
 };
 
 const option kLongOptions[] = {
@@ -123,6 +136,8 @@ const option kLongOptions[] = {
     {"no-wait", no_argument, nullptr, kOptNoWait},
     {"timeout", required_argument, nullptr, kOptTimeout},
     {"rotator", required_argument, nullptr, kOptRotator},
+    {"edi", no_argument, nullptr, kOptEdi},
+    {"points", no_argument, nullptr, kOptPoints},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -273,6 +288,8 @@ Parsed parse_options(const std::vector<std::string>& args) {
         if (!o.rotator) return fail(error);
         break;
       }
+      case kOptEdi: commands.insert(Command::kEdi); break;
+      case kOptPoints: o.points = true; break;
       case ':':
         return fail("zu \"" + escape_controls(argv[static_cast<std::size_t>(optind) - 1]) +
                     "\" fehlt der Wert");
@@ -308,12 +325,20 @@ Parsed parse_options(const std::vector<std::string>& args) {
   const bool lists = o.command == Command::kNear || o.command == Command::kFind;
   if (o.digi && !lists && o.command != Command::kImport)
     return fail("--digi gilt nur mit --near, --find und --import");
-  if (o.fix && o.command != Command::kCheck) return fail("--fix gilt nur mit --check");
-  if ((o.force || !o.columns.empty()) && o.command != Command::kImport)
-    return fail(std::string(o.force ? "--force" : "--columns") + " gilt nur mit --import");
+  const bool edi = o.command == Command::kEdi;
+  if (o.fix && o.command != Command::kCheck && !edi)
+    return fail("--fix gilt nur mit --check und --edi");
+  if (o.force && edi && !o.fix) return fail("--force gilt mit --edi nur zusammen mit --fix");
+  if ((o.force && !edi && o.command != Command::kImport) ||
+      (!o.columns.empty() && o.command != Command::kImport))
+    return fail(o.force ? "--force gilt nur mit --import und --edi --fix"
+                        : "--columns gilt nur mit --import");
+  if (edi && o.format != Format::kText) return fail("--edi schreibt nur Text");
   if (o.wgs84 && (o.command == Command::kFind || o.command == Command::kCheck ||
-                  o.command == Command::kImport || o.command == Command::kRotate))
+                  o.command == Command::kImport || o.command == Command::kRotate || edi))
     return fail("--wgs84 gilt nur für Entfernungen, --pairs und --near");
+  if (o.points && o.command != Command::kDistance && o.command != Command::kPairs)
+    return fail("--points gilt nur für Entfernungen und --pairs");
   const bool chirp = o.format == Format::kChirp;
   if (chirp && !lists) return fail("--format chirp gilt nur mit --near und --find");
   if (chirp && o.wgs84) return fail("--wgs84 gilt nicht mit --format chirp");
@@ -340,6 +365,9 @@ Parsed parse_options(const std::vector<std::string>& args) {
     case Command::kFind:
       if (o.find_text.empty()) return fail("--find braucht einen Text");
       if (!o.operands.empty()) return fail("--find nimmt keine Positionen");
+      break;
+    case Command::kEdi:
+      if (o.operands.empty()) return fail("--edi braucht eine Datei");
       break;
     case Command::kPairs:
     case Command::kImport:

@@ -10,7 +10,18 @@
 
 namespace qth::cli {
 
-enum class Command { kDistance, kPairs, kNear, kFind, kCheck, kImport, kRotate, kHelp, kVersion };
+enum class Command {
+  kDistance,
+  kPairs,
+  kNear,
+  kFind,
+  kCheck,
+  kImport,
+  kRotate,
+  kEdi,
+  kHelp,
+  kVersion
+};
 enum class Format { kText, kCsv, kJson, kChirp };  // kChirp: CHIRP's generic CSV
 
 struct Options {
@@ -19,17 +30,18 @@ struct Options {
   std::optional<float> circumference;  // -u, --circumference
   std::optional<int> decimals;         // -d, --decimals
   bool wgs84 = false;
+  bool points = false;  // --points: the contest points of a pair
   bool digi = false;
   std::optional<long double> radius;        // --near KM
   std::optional<std::size_t> limit;         // --limit N: the N nearest, with --near
   std::optional<int> first;                 // --first N: the first memory, with --format chirp
   std::string find_text;                    // --find TEXT
-  bool fix = false, force = false;          // --check --fix, --import --force
+  bool fix = false, force = false;          // --check/--edi --fix, --import/--edi --fix --force
   std::string import_csv, columns;          // --import CSV, --columns MAP
   bool long_path = false, no_wait = false;  // --rotate --long-path, --no-wait
   std::optional<double> timeout;            // --rotate --timeout S, seconds
   std::optional<rotator::Address> rotator;  // --rotator HOST:PORT
-  std::vector<std::string> operands;        // positions, or the files to check
+  std::vector<std::string> operands;        // positions, or the files to check (--check, --edi)
 };
 
 struct Parsed {

@@ -2,9 +2,24 @@
 
 #include <utility>
 
+#include "core/contest_points.h"
+#include "core/printable.h"
+
 namespace qth::cli {
 
-Pair compute_pair(NamedPosition from, NamedPosition to, float U, bool wgs84, Memo& memo) {
+PairPoints pair_points(const NamedPosition& from, const NamedPosition& to) {
+  const ContestScore score = contest_score(from.locator, to.locator);
+  if (score.fault == ScoreFault::kNone) return {score.points, {}};
+  // The first position that does not score is named.
+  const NamedPosition& at = scoring_square(from.locator).fault != ScoreFault::kNone ? from : to;
+  const std::string name = escape_controls(name_of(at));
+  return {std::nullopt, score.fault == ScoreFault::kSquareOnly
+                            ? name + " hat nur 4 Zeichen: keine Punkte"
+                            : name + " ist kein Locator mit 6, 8 oder 10 Zeichen: keine Punkte"};
+}
+
+Pair compute_pair(NamedPosition from, NamedPosition to, float U, bool wgs84, bool points,
+                  Memo& memo) {
   Pair p;
   p.from = std::move(from);
   p.to = std::move(to);
@@ -13,6 +28,7 @@ Pair compute_pair(NamedPosition from, NamedPosition to, float U, bool wgs84, Mem
   });
   if (wgs84 && p.result.note == PairNote::kNone)
     p.wgs84 = wgs84_geodesic(p.from.degrees, p.to.degrees);
+  if (points) p.points = pair_points(p.from, p.to);
   return p;
 }
 
@@ -26,7 +42,7 @@ double reversed(float heading) {
 
 }  // namespace
 
-std::vector<std::string> pair_keys(bool wgs84) {
+std::vector<std::string> pair_keys(bool wgs84, bool points) {
   std::vector<std::string> keys = {"from",
                                    "to",
                                    "from_lat",
@@ -45,10 +61,12 @@ std::vector<std::string> pair_keys(bool wgs84) {
   if (wgs84)
     keys.insert(keys.end(),
                 {"wgs84_distance_km", "wgs84_heading_own_deg", "wgs84_heading_foreign_deg"});
+  if (points) keys.insert(keys.end(), {"points", "points_note"});
   return keys;
 }
 
-void write_pair(RowWriter& w, std::string& out, const Pair& p, float U, bool wgs84, Memo& memo) {
+void write_pair(RowWriter& w, std::string& out, const Pair& p, float U, bool wgs84, bool points,
+                Memo& memo) {
   w.begin(out);
   w.text(name_of(p.from));
   w.text(name_of(p.to));
@@ -89,6 +107,13 @@ void write_pair(RowWriter& w, std::string& out, const Pair& p, float U, bool wgs
     w.number(p.wgs84->heading_foreign_deg, kHeadingDecimals);
   } else if (wgs84) {
     for (int i = 0; i < 3; ++i) w.none();
+  }
+  if (points && p.points && p.points->points) {
+    w.number_text(std::to_string(*p.points->points));
+    w.none();
+  } else if (points) {
+    w.none();
+    w.text(p.points ? p.points->note : std::string());
   }
   w.end();
 }

@@ -18,10 +18,17 @@
 
 namespace qth::cli {
 
+// The contest points of a pair (core/contest_points.h), or why it has none.
+struct PairPoints {
+  std::optional<int> points;
+  std::string note;  // German, without points: which position does not score
+};
+
 struct Pair {
   NamedPosition from, to;
-  PairResult result;              // a note, or the figures
-  std::optional<Geodesic> wgs84;  // asked for and no note: between the exact positions
+  PairResult result;                 // a note, or the figures
+  std::optional<Geodesic> wgs84;     // asked for and no note: between the exact positions
+  std::optional<PairPoints> points;  // asked for: whatever the note
 };
 
 // What a run works out once per latitude and per coordinate: the
@@ -59,8 +66,14 @@ class Memo {
 
 // The pair from the own position (from) to the foreign one (to) on
 // circumference U, by the pair rule, with the WGS84 figures when wgs84 is
-// set; the memo keeps what the next pairs can use again.
-Pair compute_pair(NamedPosition from, NamedPosition to, float U, bool wgs84, Memo& memo);
+// set and the contest points when points is; the memo keeps what the next
+// pairs can use again.
+Pair compute_pair(NamedPosition from, NamedPosition to, float U, bool wgs84, bool points,
+                  Memo& memo);
+
+// The contest points between two positions: only locators of 6, 8 or 10
+// characters score, on 111.2 km per degree whatever the circumference.
+PairPoints pair_points(const NamedPosition& from, const NamedPosition& to);
 
 // The position as the user named it: its locator, or its text.
 inline const std::string& name_of(const NamedPosition& p) {
@@ -73,11 +86,12 @@ inline long double long_path_km(const PairResult& r, float U) {
   return qth::long_path_km(U, r.circle.Ent);
 }
 
-// The keys of a pair's row, the WGS84 ones with wgs84.
-std::vector<std::string> pair_keys(bool wgs84);
-// A pair's row, in the order of pair_keys(wgs84), appended to out; writer
-// holds those keys. The coordinates are the positions as given.
+// The keys of a pair's row, the WGS84 ones with wgs84, "points" and
+// "points_note" with points.
+std::vector<std::string> pair_keys(bool wgs84, bool points);
+// A pair's row, in the order of pair_keys(wgs84, points), appended to out;
+// writer holds those keys. The coordinates are the positions as given.
 void write_pair(RowWriter& writer, std::string& out, const Pair& p, float U, bool wgs84,
-                Memo& memo);
+                bool points, Memo& memo);
 
 }  // namespace qth::cli

@@ -29,13 +29,24 @@ namespace {
 
 std::string utf8(const std::string& cp437_text) { return cp437_to_utf8(cp437_text); }
 
-// One line of --pairs in text: the positions and the figures in columns.
+std::string figures_line(const Pair& p, float U, int d);
+
+// One line of --pairs in text: the positions and the figures in columns,
+// then the contest points.
 std::string pair_line(const Pair& p, float U, int d) {
+  std::string out = figures_line(p, U, d);
+  if (p.points)
+    out += p.points->points ? "  QSO-Punkte: " + std::to_string(*p.points->points)
+                            : "  " + p.points->note;
+  return out + "\n";
+}
+
+std::string figures_line(const Pair& p, float U, int d) {
   const PairResult& r = p.result;
   char buf[160];
   std::snprintf(buf, sizeof buf, "%-10s %-10s", name_of(p.from).c_str(), name_of(p.to).c_str());
   std::string out = buf;
-  if (r.note != PairNote::kNone) return out + "  " + std::string(note_text(r.note)) + "\n";
+  if (r.note != PairNote::kNone) return out + "  " + std::string(note_text(r.note));
   std::snprintf(buf, sizeof buf, " %10.*f sm", d,
                 static_cast<double>(r.circle.Ent / static_cast<long double>(kKmPerSeaMile)));
   out += utf8(km_figure(r.circle.Ent, d)) + buf + utf8(degrees_figure(r.headings.own, d)) +
@@ -46,7 +57,7 @@ std::string pair_line(const Pair& p, float U, int d) {
     out += "  WGS84:" + utf8(km_figure(p.wgs84->distance_km, d)) +
            utf8(degrees_figure(p.wgs84->heading_own_deg, d)) +
            utf8(degrees_figure(p.wgs84->heading_foreign_deg, d));
-  return out + "\n";
+  return out;
 }
 
 // The positions of one --pairs line: two words, or one word of two
@@ -99,7 +110,7 @@ unsigned usable_processors() {
 // from batch to batch; what it writes and says is taken in line order.
 struct Worker {
   Worker(const Options& o, float U, int decimals)
-      : options(o), U(U), decimals(decimals), writer(o.format, pair_keys(o.wgs84)) {}
+      : options(o), U(U), decimals(decimals), writer(o.format, pair_keys(o.wgs84, o.points)) {}
 
   // Lines [begin, end) of the batch, numbered from first_number.
   void work(const std::vector<std::string>& lines, std::size_t begin, std::size_t end,
@@ -115,11 +126,12 @@ struct Worker {
                              ": kein Paar von Positionen: \"" + escape_controls(line) + "\"");
         continue;
       }
-      const Pair p = compute_pair(positions->first, positions->second, U, options.wgs84, memo);
+      const Pair p =
+          compute_pair(positions->first, positions->second, U, options.wgs84, options.points, memo);
       if (options.format == Format::kText)
         out += pair_line(p, U, decimals);
       else
-        write_pair(writer, out, p, U, options.wgs84, memo);
+        write_pair(writer, out, p, U, options.wgs84, options.points, memo);
     }
   }
 

@@ -87,7 +87,7 @@ int rotate(Context& ctx) {
   if (!positions) return 2;
   Memo memo;
   const Pair p =
-      compute_pair(positions->first, positions->second, ctx.circumference(), false, memo);
+      compute_pair(positions->first, positions->second, ctx.circumference(), false, false, memo);
   if (p.result.note != PairNote::kNone) {
     ctx.complain(std::string(note_text(p.result.note)) + " Keine Beam-Richtung für den Rotor.");
     return 1;
