@@ -105,6 +105,15 @@ const std::vector<ListCase>& list_cases() {
       {"blank lines and an end-of-file byte at the end", kHead + kGood + "\r\n\r\n\x1a", {}, true},
       {"blank lines longer than a record are read as one", kHead + kGood + blank_lines(37),
        range(4, 40), true},
+      {"CR line ends throughout",
+       "Loc TX:\r" + cut(kGood, 73) + "\r" + cut(kGood, 73) + "\r",
+       {1, 2, 3},
+       true},
+      {"one CR line end among CR LF", kHead + cut(kGood, 73) + "\r" + kGood, {3}, true},
+      {"\"TX:\" inside the first record of a list without header",
+       rec("JO61PH", "RV48", "Relais TX: 145.6") + kGood + kGood,
+       {1},
+       true},
   };
   return cases;
 }
@@ -214,8 +223,36 @@ TEST(StationListFix, RepairsEveryFixableFaultAndKeepsWhatWorks) {
     if (c.fault_lines.empty()) {
       EXPECT_EQ(f.bytes, c.list);
     }
-    // A second repair finds nothing left to do.
+    // A second repair finds nothing left to do, and no record is lost.
     EXPECT_EQ(fix_station_list(f.bytes).bytes, f.bytes);
+    EXPECT_TRUE(f.complete()) << f.records_in << " in, " << f.records_out << " out";
+  }
+}
+
+// Each list holds four records; the copy must hold all four.
+TEST(StationListFix, KeepsEveryRecord) {
+  const std::string tx_record = rec("JO61PH", "RV48", "Relais TX: 145.6");
+  const std::string four = kGood + kGood + kGood + kGood;
+  std::string cr_only = "Loc TX:\r" + four;
+  for (std::size_t at; (at = cr_only.find("\r\n")) != std::string::npos;) cr_only.erase(at + 1, 1);
+  const struct {
+    const char* name;
+    std::string list;
+    std::string fixed;
+  } cases[] = {
+      {"CR line ends", cr_only, "Loc TX:\r\n" + four},
+      {"\"TX:\" in the first record, no header", tx_record + kGood + kGood + kGood,
+       kTitle + tx_record + kGood + kGood + kGood},
+      {"a record right after \"TX:\"", "Loc TX:" + four, "Loc TX:\r\n" + four},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FixResult f = fix_station_list(c.list);
+    EXPECT_EQ(f.bytes, c.fixed) << all_text(f.changes);
+    EXPECT_EQ(f.records_in, 4u);
+    EXPECT_EQ(f.records_out, 4u);
+    EXPECT_TRUE(check_station_list(f.bytes, kTable).ok())
+        << all_text(check_station_list(f.bytes, kTable).faults);
   }
 }
 

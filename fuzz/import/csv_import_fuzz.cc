@@ -118,6 +118,7 @@ void check_repair(std::string_view list, std::string_view table) {
     require(!layout_fault(m), "a repaired station list has a layout fault");
   require(fix_station_list(list_fix.bytes).bytes == list_fix.bytes,
           "a second repair of a station list changed it");
+  require(list_fix.complete(), "a repair of a station list lost a record");
   for (const Message& m : list_fix.changes) require(printable(m.text), "a change holds a control");
 
   const FixResult table_fix = fix_channel_table(table);
@@ -125,6 +126,7 @@ void check_repair(std::string_view list, std::string_view table) {
     require(!layout_fault(m), "a repaired channel table has a layout fault");
   require(fix_channel_table(table_fix.bytes).bytes == table_fix.bytes,
           "a second repair of a channel table changed it");
+  require(table_fix.complete(), "a repair of a channel table lost a line");
 }
 
 }  // namespace

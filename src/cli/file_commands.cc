@@ -120,6 +120,12 @@ int check(Context& ctx) {
       ctx.print(escape_controls(file) + ": nichts, was sich berichtigen ließe\n");
       continue;
     }
+    if (!fixed.complete()) {
+      ctx.complain(escape_controls(file) + ": die Berichtigung hätte " +
+                   std::to_string(fixed.records_out) + " statt " +
+                   std::to_string(fixed.records_in) + " Datensätze; keine Kopie geschrieben");
+      continue;
+    }
     const std::string copy = file + ".neu";
     if (!write_file(copy, fixed.bytes, ops)) {
       ctx.complain(escape_controls(copy) + ": läßt sich nicht schreiben");

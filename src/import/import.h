@@ -153,8 +153,9 @@ struct CheckResult {
   bool ok() const { return faults.empty(); }
 };
 
-// Checks a station list as the searches read it: the "TX:" header, every
-// line 73 characters and CR LF (a last line may lack its CR LF), an
+// Checks a station list as the searches read it: the "TX:" header (not
+// inside a record), every line 73 characters and CR LF (a last line may
+// lack its CR LF; a CR alone ends a line, LF alone too), an
 // upper-case locator in the first six bytes, no UTF-8 sequence in the
 // text, and, given the channel table, that every channel (bytes 46-50)
 // finds its line by the program's lookup. A blank channel is a fault too:
@@ -171,13 +172,20 @@ CheckResult check_channel_table(std::string_view table);
 struct FixResult {
   std::string bytes;
   std::vector<Message> changes;
+  // The lines that hold data (a record's locator, a channel's frequency,
+  // in any case) in the file and in the copy, read the same way: a file
+  // without a header counts every line, else the lines after it.
+  std::size_t records_in = 0, records_out = 0;
+  // Whether the copy keeps every record; a copy that does not is no repair.
+  bool complete() const { return records_out >= records_in; }
 };
 
 // Repairs what can be repaired without guessing: the header gets its
-// "TX:" and CR LF, line ends become CR LF, UTF-8 sequences become CP437
-// where CP437 has the character, blank lines go, lines are padded or cut
-// to their length, and a lower-case locator is upper-cased. Lines without
-// a fault are kept byte for byte.
+// "TX:" and CR LF (a file whose only "TX:" stands inside a record gets a
+// header line), line ends become CR LF (also CR alone, each CR a line
+// end), UTF-8 sequences become CP437 where CP437 has the character, blank
+// lines go, lines are padded or cut to their length, and a lower-case
+// locator is upper-cased. Lines without a fault are kept byte for byte.
 FixResult fix_station_list(std::string_view list);
 FixResult fix_channel_table(std::string_view table);
 

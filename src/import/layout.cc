@@ -31,20 +31,44 @@ std::map<std::string, std::size_t> find_channels(std::string_view table,
   return found;
 }
 
+namespace {
+
+// Whether file[i] is the last byte of a line end: an LF, or a CR without
+// an LF after it.
+bool ends_line(std::string_view file, std::size_t i) {
+  return file[i] == '\n' || (file[i] == '\r' && (i + 1 == file.size() || file[i + 1] != '\n'));
+}
+
+}  // namespace
+
 LineNumbers::LineNumbers(std::string_view file) {
   for (std::size_t i = 0; i < file.size(); ++i)
-    if (file[i] == '\n') line_feeds_.push_back(i);
+    if (ends_line(file, i)) ends_.push_back(i);
 }
 
 std::size_t LineNumbers::at(std::size_t offset) const {
-  return 1 +
-         static_cast<std::size_t>(std::lower_bound(line_feeds_.begin(), line_feeds_.end(), offset) -
-                                  line_feeds_.begin());
+  return 1 + static_cast<std::size_t>(std::lower_bound(ends_.begin(), ends_.end(), offset) -
+                                      ends_.begin());
 }
 
 std::size_t line_at(std::string_view file, std::size_t offset) {
-  const std::string_view before = file.substr(0, std::min(offset, file.size()));
-  return 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < std::min(offset, file.size()); ++i) line += ends_line(file, i);
+  return line;
+}
+
+LineSpan line_around(std::string_view file, std::size_t offset) {
+  LineSpan s{0, file.size(), file.size()};
+  for (std::size_t i = std::min(offset, file.size()); i > 0; --i)
+    if (ends_line(file, i - 1)) {
+      s.begin = i;
+      break;
+    }
+  const std::size_t brk = file.find_first_of("\r\n", std::min(offset, file.size()));
+  if (brk == std::string_view::npos) return s;
+  s.end = brk;
+  s.next = brk + (file.substr(brk, 2) == "\r\n" ? 2 : 1);
+  return s;
 }
 
 std::vector<TextLine> split_lines(std::string_view file, std::size_t begin,
@@ -52,19 +76,14 @@ std::vector<TextLine> split_lines(std::string_view file, std::size_t begin,
   std::vector<TextLine> lines;
   std::size_t number = first_number;
   while (begin < file.size()) {
-    const std::size_t lf = file.find('\n', begin);
-    if (lf == std::string_view::npos) {
-      std::string_view text = file.substr(begin);
-      const bool cr = text.back() == '\r';
-      if (cr) text.remove_suffix(1);
-      lines.push_back({number, begin, text, cr ? LineEnd::kCr : LineEnd::kNone});
-      break;
-    }
-    std::string_view text = file.substr(begin, lf - begin);
-    const bool cr = !text.empty() && text.back() == '\r';
-    if (cr) text.remove_suffix(1);
-    lines.push_back({number++, begin, text, cr ? LineEnd::kCrLf : LineEnd::kLf});
-    begin = lf + 1;
+    const LineSpan s = line_around(file, begin);
+    const std::string_view end = file.substr(s.end, s.next - s.end);
+    const LineEnd kind = end == "\r\n" ? LineEnd::kCrLf
+                         : end == "\n" ? LineEnd::kLf
+                         : end == "\r" ? LineEnd::kCr
+                                       : LineEnd::kNone;
+    lines.push_back({number++, begin, file.substr(begin, s.end - begin), kind});
+    begin = s.next;
   }
   return lines;
 }

@@ -29,8 +29,19 @@ std::map<std::string, std::size_t> find_channels(std::string_view table,
 // a-z to A-Z; every other byte stays.
 std::string upper_ascii(std::string_view s);
 
-// The 1-based line (counted by LF) that holds offset.
+// Lines end in CR LF, LF, or a CR without LF (as old Macintosh editors save
+// text, or a line of such an editor in a file of CR LF lines). A line break
+// is never a byte of a line: neither file the program reads holds one.
+
+// The 1-based line that holds offset.
 std::size_t line_at(std::string_view file, std::size_t offset);
+
+// The line that holds offset: where it begins, where its line end starts
+// (the file's size for none) and where the next line begins.
+struct LineSpan {
+  std::size_t begin, end, next;
+};
+LineSpan line_around(std::string_view file, std::size_t offset);
 
 // line_at for many offsets of one file.
 class LineNumbers {
@@ -39,12 +50,12 @@ class LineNumbers {
   std::size_t at(std::size_t offset) const;
 
  private:
-  std::vector<std::size_t> line_feeds_;
+  std::vector<std::size_t> ends_;  // the last byte of each line end
 };
 
 // A line of a file as a person sees it: its bytes without the line end,
 // and how it ends.
-enum class LineEnd { kCrLf, kLf, kCr, kNone };  // kCr, kNone: only the last line
+enum class LineEnd { kCrLf, kLf, kCr, kNone };  // kNone: only the last line
 struct TextLine {
   std::size_t number;  // 1-based, counted over the whole file
   std::size_t begin;   // offset of the first byte

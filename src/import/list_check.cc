@@ -36,6 +36,12 @@ bool is_blank_line(std::string_view s) {
   return s.find_first_not_of(" \t\r\x1a") == std::string_view::npos;
 }
 
+bool looks_like_data(std::string_view line, Kind kind) {
+  if (kind == Kind::kStations) return valid_locator_any_case(field(line, station_record::kLocator));
+  return line.size() > channel_line::kRx.offset &&
+         parse_mhz(field(line, channel_line::kRx)).has_value();
+}
+
 // Where "TX:" stands and where the lines after the header begin.
 struct Header {
   bool found = false;
@@ -44,9 +50,14 @@ struct Header {
   bool refused = false;        // the program refuses the file
   bool crlf = false;           // "TX:" is followed by CR LF
   std::size_t data_begin = 0;  // the line after the header line
+  // The line holding "TX:" is a record with text after "TX:" (a place
+  // such as "Relais TX: 145.000"): the file has no header, and the program
+  // takes everything up to there for one.
+  bool in_record = false;
+  std::string_view after;  // the rest of the "TX:" line, line end not counted
 };
 
-Header read_header(std::string_view file) {
+Header read_header(std::string_view file, Kind kind) {
   Header h;
   h.tx_at = file.find("TX:");
   h.found = h.tx_at != std::string_view::npos;
@@ -54,9 +65,24 @@ Header read_header(std::string_view file) {
   h.line = line_at(file, h.tx_at);
   h.refused = !search::header_end(file);
   h.crlf = file.substr(h.tx_at + 3, 2) == "\r\n";
-  const std::size_t lf = file.find('\n', h.tx_at + 3);
-  h.data_begin = lf == std::string_view::npos ? file.size() : lf + 1;
+  const LineSpan span = line_around(file, h.tx_at);
+  h.data_begin = span.next;
+  h.after = file.substr(h.tx_at + 3, span.end - h.tx_at - 3);
+  h.in_record = looks_like_data(file.substr(span.begin, span.end - span.begin), kind) &&
+                !is_blank_line(h.after);
   return h;
+}
+
+// The lines that hold data: every line of a file without a header, else
+// the lines after it and a record that follows "TX:" on its line. What a
+// repair writes must hold as many as the file it repairs.
+std::size_t data_lines(std::string_view file, Kind kind) {
+  const Header h = read_header(file, kind);
+  const bool header = h.found && !h.in_record;
+  std::size_t n = header && looks_like_data(h.after, kind) ? 1 : 0;
+  for (const TextLine& l : split_lines(file, header ? h.data_begin : 0, 1))
+    n += looks_like_data(l.text, kind) ? 1 : 0;
+  return n;
 }
 
 // Blank lines at the end that together are shorter than one line: the
@@ -70,7 +96,7 @@ std::size_t counted_lines(const std::vector<TextLine>& lines, std::string_view f
 }
 
 // Whether a line's length and end are as the program needs them.
-void check_shape(const TextLine& l, Kind kind, std::vector<Message>& faults) {
+void check_shape(const TextLine& l, bool last, Kind kind, std::vector<Message>& faults) {
   const std::size_t width = width_of(kind);
   const std::size_t size = l.text.size();
   auto fault = [&](std::string t) { faults.push_back({l.number, std::move(t)}); };
@@ -89,9 +115,9 @@ void check_shape(const TextLine& l, Kind kind, std::vector<Message>& faults) {
       break;
     case LineEnd::kCr:
       // A table reads a last line of 49 characters and one more byte.
-      if (kind == Kind::kTable && size == width) break;
+      if (last && kind == Kind::kTable && size == width) break;
       if (size != width) fault(length);
-      fault("Die letzte Zeile endet mit CR ohne LF");
+      fault(last ? "Die letzte Zeile endet mit CR ohne LF" : "Zeilenende CR ohne LF");
       break;
     case LineEnd::kNone:
       if (size == width || l.text == "\x1a") break;
@@ -186,10 +212,11 @@ std::string convert_utf8(std::string_view text, std::size_t& converted) {
   return out;
 }
 
-bool looks_like_data(std::string_view line, Kind kind) {
-  if (kind == Kind::kStations) return valid_locator_any_case(field(line, station_record::kLocator));
-  return line.size() > channel_line::kRx.offset &&
-         parse_mhz(field(line, channel_line::kRx)).has_value();
+LineEnd end_of(std::string_view line_end) {
+  return line_end == "\r\n" ? LineEnd::kCrLf
+         : line_end == "\n" ? LineEnd::kLf
+         : line_end == "\r" ? LineEnd::kCr
+                            : LineEnd::kNone;
 }
 
 FixResult fix(std::string_view file, Kind kind) {
@@ -197,19 +224,26 @@ FixResult fix(std::string_view file, Kind kind) {
   auto change = [&](std::size_t line, std::string t) { r.changes.push_back({line, std::move(t)}); };
   const std::size_t width = width_of(kind);
   const std::string_view title = kind == Kind::kStations ? kStationTitle : kTableTitle;
-  const Header h = read_header(file);
+  const Header h = read_header(file, kind);
   std::vector<TextLine> lines;
-  if (h.found) {
+  if (h.found && !h.in_record) {
     r.bytes = std::string(file.substr(0, h.tx_at + 3)) + "\r\n";
-    const std::string_view rest = file.substr(h.tx_at + 3, h.data_begin - h.tx_at - 3);
-    if (rest.empty())
-      change(h.line, "Zeilenende nach „TX:“ angefügt");
-    else if (rest == "\n")
-      change(h.line, "CR nach „TX:“ ergänzt");
-    else if (rest != "\r\n")
-      change(h.line, "Text nach „TX:“ entfernt: " +
-                         quoted_cp437(rest.substr(0, rest.find_first_of("\r\n"))));
+    const std::size_t after_end = h.tx_at + 3 + h.after.size();
+    const std::string_view end = file.substr(after_end, h.data_begin - after_end);
     lines = split_lines(file, h.data_begin, h.line + 1);
+    if (looks_like_data(h.after, kind)) {
+      // A record right after "TX:" gets a line of its own.
+      lines.insert(lines.begin(), TextLine{h.line, h.tx_at + 3, h.after, end_of(end)});
+      change(h.line, "Zeilenumbruch nach „TX:“ eingefügt");
+    } else if (!h.after.empty()) {
+      change(h.line, "Text nach „TX:“ entfernt: " + quoted_cp437(h.after));
+    } else if (end.empty()) {
+      change(h.line, "Zeilenende nach „TX:“ angefügt");
+    } else if (end == "\n") {
+      change(h.line, "CR nach „TX:“ ergänzt");
+    } else if (end == "\r") {
+      change(h.line, "LF nach „TX:“ ergänzt");
+    }
   } else {
     lines = split_lines(file, 0, 1);
     std::size_t first = 0;
@@ -230,8 +264,9 @@ FixResult fix(std::string_view file, Kind kind) {
   const std::size_t counted = counted_lines(lines, file, width);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const TextLine& l = lines[i];
+    const bool last = i + 1 == lines.size();
     const std::string_view original =
-        file.substr(l.begin, (i + 1 < lines.size() ? lines[i + 1].begin : file.size()) - l.begin);
+        file.substr(l.begin, (last ? file.size() : lines[i + 1].begin) - l.begin);
     if (i >= counted || (l.end == LineEnd::kNone && l.text == "\x1a")) {
       r.bytes += original;
       continue;
@@ -260,7 +295,7 @@ FixResult fix(std::string_view file, Kind kind) {
     }
     text = fit(text, width);
     const bool end_fine = l.end == LineEnd::kCrLf || l.end == LineEnd::kNone ||
-                          (kind == Kind::kTable && l.end == LineEnd::kCr);
+                          (last && kind == Kind::kTable && l.end == LineEnd::kCr);
     if (what.empty() && end_fine) {
       r.bytes += original;
       continue;
@@ -277,6 +312,8 @@ FixResult fix(std::string_view file, Kind kind) {
     for (const std::string& w : what) joined += (joined.empty() ? "" : "; ") + w;
     change(l.number, joined);
   }
+  r.records_in = data_lines(file, kind);
+  r.records_out = data_lines(r.bytes, kind);
   return r;
 }
 
@@ -289,7 +326,12 @@ bool check_header(const Header& h, Kind kind, std::vector<Message>& faults) {
     faults.push_back({1, "Kein Kopf mit „TX:“ – " + consequence});
     return false;
   }
-  if (h.refused)
+  if (h.in_record)
+    faults.push_back({h.line,
+                      "„TX:“ steht mitten in einem Datensatz und die Datei hat keinen "
+                      "Kopf – das Programm liest sie bis dahin als Kopf und die Zeilen "
+                      "danach verschoben"});
+  else if (h.refused)
     faults.push_back({h.line, "„TX:“ steht am Dateiende – " + consequence});
   else if (!h.crlf)
     faults.push_back({h.line,
@@ -303,7 +345,7 @@ bool check_header(const Header& h, Kind kind, std::vector<Message>& faults) {
 CheckResult check_station_list(std::string_view list,
                                std::optional<std::string_view> channel_table) {
   CheckResult r;
-  const Header h = read_header(list);
+  const Header h = read_header(list, Kind::kStations);
   if (!check_header(h, Kind::kStations, r.faults)) return r;
   if (channel_table && !search::header_end(*channel_table)) {
     r.faults.push_back({0,
@@ -325,7 +367,7 @@ CheckResult check_station_list(std::string_view list,
   }
   for (std::size_t i = 0; i < counted; ++i) {
     const TextLine& l = lines[i];
-    check_shape(l, Kind::kStations, r.faults);
+    check_shape(l, i + 1 == lines.size(), Kind::kStations, r.faults);
     if (!is_record(l)) continue;
     check_utf8(l, r.faults);
     check_record(l, lookup ? &*lookup : nullptr, r.faults);
@@ -335,7 +377,7 @@ CheckResult check_station_list(std::string_view list,
 
 CheckResult check_channel_table(std::string_view table) {
   CheckResult r;
-  const Header h = read_header(table);
+  const Header h = read_header(table, Kind::kTable);
   if (!check_header(h, Kind::kTable, r.faults)) return r;
   bool aligned = !h.refused && h.crlf;
   const auto lines = split_lines(table, h.data_begin, h.line + 1);
@@ -348,7 +390,7 @@ CheckResult check_channel_table(std::string_view table) {
   for (std::size_t i = 0; i < counted; ++i) {
     const TextLine& l = lines[i];
     const std::size_t before = r.faults.size();
-    check_shape(l, Kind::kTable, r.faults);
+    check_shape(l, i + 1 == lines.size(), Kind::kTable, r.faults);
     if (r.faults.size() != before) aligned = false;
     check_utf8(l, r.faults);
     // Once a line is off its block, the lookup of every later one is too.
