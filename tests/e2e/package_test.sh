@@ -1,7 +1,8 @@
 # The Debian package on a shared machine: built with CPack and checked by
 # lintian, installed with dpkg; two unprivileged users started through
-# /usr/bin/qthcalc each keep their own settings in their own folder; the start
-# script's refusals; reinstall, upgrade and removal leave the users' folders
+# /usr/bin/qthcalc each keep their own settings in their own folder, and
+# neither a shared group nor an ACL lets one of them into the other's files;
+# the start script's refusals; reinstall, upgrade and removal leave the users' folders
 # alone. Needs root (dpkg, useradd): otherwise it reports itself skipped.
 source "$(dirname "$0")/lib.sh"
 
@@ -17,6 +18,7 @@ fi
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(dirname "$E2E_PROGRAM")
 users=("qthpkg$$a" "qthpkg$$b")
+shared_group=qthpkg$$s
 homes=$(mktemp -d /tmp/qthcalc-homes.XXXXXX)
 chmod 755 "$homes"
 installed=0
@@ -28,6 +30,7 @@ package_cleanup() {
   for user in "${users[@]}"; do
     id "$user" >/dev/null 2>&1 && userdel -f -r "$user" >/dev/null 2>&1
   done
+  getent group "$shared_group" >/dev/null && groupdel "$shared_group"
   rm -rf "$homes"
 }
 trap package_cleanup EXIT
@@ -64,16 +67,18 @@ as_user() {
       </dev/null >"$E2E_DIR/out" 2>"$E2E_DIR/err")
 }
 
-# start_as USER: the full screen in tmux as USER, started by name through
-# PATH (so /usr/bin/qthcalc) from USER's home, in a fresh login environment.
+# start_as USER [DIR]: the full screen in tmux as USER, started by name
+# through PATH (so /usr/bin/qthcalc) from DIR (USER's home by default), in a
+# fresh login environment.
 start_as() {
   local user=$1 home
   home=$(home_of "$user")
+  local dir=${2:-$home}
   rm -f "$E2E_DIR/exit"
   printf 'set -g status off\nset -g default-terminal tmux-256color\nset -g escape-time 0\n' \
     >"$E2E_DIR/tmux.conf"
   tmux -L "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
-    -c "$home" \
+    -c "$dir" \
     "setpriv --reuid=$user --regid=$user --init-groups env -i HOME='$home' USER=$user \
        LOGNAME=$user PATH=/usr/bin:/bin TERM=tmux-256color LANG=C.UTF-8 qthcalc;
      echo \"EXIT:\$?\" > '$E2E_DIR/exit'; sleep 30"
@@ -164,8 +169,9 @@ if command -v shellcheck >/dev/null; then
   shellcheck /usr/bin/qthcalc || e2e_fail "shellcheck reports /usr/bin/qthcalc"
 fi
 
+groupadd "$shared_group"
 for user in "${users[@]}"; do
-  useradd -m -d "$(home_of "$user")" -s /bin/sh -U "$user"
+  useradd -m -d "$(home_of "$user")" -s /bin/sh -U -G "$shared_group" "$user"
 done
 a=${users[0]} b=${users[1]}
 
@@ -177,6 +183,63 @@ expect_user_folder "$b" JO31MK
 expect_user_folder "$a" JO40HD
 [[ ! -e /usr/lib/qthcalc/qthcalc.cfg ]] || e2e_fail "settings beside the installed program"
 expect_verified "after both users' runs"
+
+# A start from /usr/bin, and a copy of the program in a folder of the user's
+# own started by its path: /usr/bin/qthcalc (the start script) is not the
+# program, so neither takes /usr/bin for the program directory.
+(cd /usr/bin && setpriv --reuid="$a" --regid="$a" --init-groups env -i PATH=/usr/bin:/bin \
+  HOME="$(home_of "$a")" LANG=C.UTF-8 qthcalc --check >"$E2E_DIR/out" 2>"$E2E_DIR/err") ||
+  e2e_fail "$a from /usr/bin: $(cat "$E2E_DIR/err")"
+own=$(home_of "$a")/eigen
+install -d -o "$a" -g "$a" -m 700 "$own"
+install -o "$a" -g "$a" -m 755 "$E2E_PROGRAM" "$own/qthcalc"
+install -o "$a" -g "$a" -m 644 "$root"/data/{relais.dat,digi.dat,kanal.txt} "$own"
+(cd "$(home_of "$a")" && setpriv --reuid="$a" --regid="$a" --init-groups env -i \
+  PATH=/usr/bin:/bin LANG=C.UTF-8 "$own/qthcalc" --check >"$E2E_DIR/out" 2>"$E2E_DIR/err") ||
+  e2e_fail "$a's own copy, started by its path: $(cat "$E2E_DIR/err")"
+
+# A folder of the group both users share (root's, setgid, as shared folders
+# are made): b plants links named qthcalc (to the installed program) and
+# qthcalc.cfg (to a's notes) there. a's full screen started there keeps its
+# settings in a's own folder; the notes stay as they were.
+shared=$homes/shared
+install -d -o root -g "$shared_group" -m 2775 "$shared"
+install -o "$a" -g "$a" -m 644 /dev/null "$(home_of "$a")/notes.txt"
+echo "Notizen von $a" >"$(home_of "$a")/notes.txt"
+setpriv --reuid="$b" --regid="$b" --init-groups sh -c \
+  'ln -s /usr/lib/qthcalc/qthcalc "$1/qthcalc" && ln -s "$2" "$1/qthcalc.cfg"' - \
+  "$shared" "$(home_of "$a")/notes.txt"
+start_as "$a" "$shared"
+e2e_wait_for "Fremder Locator: JO40HD" || exit 1
+e2e_keys -l jo40hf
+e2e_wait_for "Fremder Locator: JO40HF" || exit 1
+e2e_keys Escape
+[[ $(e2e_wait_exit 5) == 0 ]] || e2e_fail "$a in the shared folder: the program did not end with 0"
+e2e_end_session
+[[ $(cat "$(home_of "$a")/notes.txt") == "Notizen von $a" ]] ||
+  e2e_fail "a link planted in the shared folder replaced $a's notes"
+expect_user_folder "$a" JO40HF
+# Nor does the start script take a folder there.
+status=0
+as_user "$a" "HOME=$(home_of "$a")" "XDG_DATA_HOME=$shared" -- --check || status=$?
+[[ $status == 1 ]] && grep -qF "Andere Benutzer dürfen \"$shared\" ändern" "$E2E_DIR/err" ||
+  e2e_fail "start script in the shared folder: status $status, $(cat "$E2E_DIR/err")"
+
+# An ACL that lets b write a's folder: the start script refuses the folder,
+# and the program started through its link there does not use it.
+setfacl -m "u:$b:rwx" "$(folder_of "$a")"
+status=0
+as_user "$a" "HOME=$(home_of "$a")" -- --check || status=$?
+[[ $status == 1 ]] && grep -qF "andere dürfen darin schreiben" "$E2E_DIR/err" ||
+  e2e_fail "start script with an ACL for $b: status $status, $(cat "$E2E_DIR/err")"
+status=0
+(cd "$(home_of "$a")" && setpriv --reuid="$a" --regid="$a" --init-groups env -i \
+  PATH=/usr/bin:/bin LANG=C.UTF-8 "$(folder_of "$a")/qthcalc" --check \
+  >"$E2E_DIR/out" 2>"$E2E_DIR/err") || status=$?
+[[ $status == 1 ]] && grep -qF "/usr/lib/qthcalc/relais.dat" "$E2E_DIR/err" ||
+  e2e_fail "the program in a folder with an ACL for $b: status $status, $(cat "$E2E_DIR/err")"
+setfacl -b "$(folder_of "$a")"
+chmod 700 "$(folder_of "$a")"
 
 # The start script without a usable folder: a German message, status 1, the
 # program not started.
@@ -213,7 +276,7 @@ expect_verified "after the upgrade"
 # the user's settings are back.
 ln -sfn /usr/lib/qthcalc-old/qthcalc "$(folder_of "$a")/qthcalc"
 chown -h "$a:" "$(folder_of "$a")/qthcalc"
-set_foreign_locator "$a" JO40HD JO40HE
+set_foreign_locator "$a" JO40HF JO40HE
 expect_user_folder "$a" JO40HE
 
 # The command-line mode, for each user.
