@@ -113,6 +113,29 @@ TEST(ImportCommand, WritesListsTheSearchesFind) {
   EXPECT_EQ(read_bytes(f.dir.file("kanal.txt")), table);
 }
 
+// A CSV that cannot be read into its rows is reported on its line, and
+// neither the list nor the table is written.
+TEST(ImportCommand, AFileItCannotReadWholeWritesNothing) {
+  const struct {
+    const char* name;
+    std::string csv;
+    std::string fault;
+  } cases[] = {
+      {"a quote that never closes",
+       "Call,Locator,RX\nQQ0A,JO61QM,145.6\nQQ0B,\"JO61QM,145.6\nQQ0C,JO61QM,145.6\n",
+       "liste.csv:3: Ein Anführungszeichen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SearchFixture f;
+    f.write("liste.csv", c.csv);
+    const Outcome r = cli({"--import", f.dir.file("liste.csv")}, f.dir.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.fault), std::string::npos) << r.err;
+    EXPECT_EQ(names_in(f.dir.path).size(), 1u) << r.out;
+  }
+}
+
 // Each way a file cannot be read, named by each command that reads one,
 // with the status 1; a FIFO is never waited for.
 TEST(CommandLine, NamesWhyAFileCannotBeRead) {

@@ -185,6 +185,10 @@ int import(Context& ctx) {
   }
   const importer::ImportResult r = importer::import_csv(csv.bytes, options, old_table.bytes);
   for (const importer::Message& m : r.messages) ctx.complain(located(o.import_csv, m));
+  if (r.refused) {
+    ctx.complain(escape_controls(o.import_csv) + ": nichts geschrieben");
+    return 1;
+  }
   if (r.counts.records == 0) {
     ctx.complain(escape_controls(o.import_csv) +
                  ": keine Station zu übernehmen; nichts geschrieben");

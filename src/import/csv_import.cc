@@ -22,10 +22,13 @@ ImportResult import_csv(std::string_view csv, const ImportOptions& options,
   const DecodedInput input = decode_input(csv);
   result.latin1 = input.latin1;
   const CsvRows data = read_csv_rows(input.utf8);
-  if (data.open_quote)
+  if (data.open_quote) {
     messages.push_back({*data.open_quote,
-                        "Ein Anführungszeichen wird bis zum Dateiende nicht "
-                        "geschlossen – der Rest der Datei ist ein Feld"});
+                        "Ein Anführungszeichen wird bis zum Dateiende nicht geschlossen – die "
+                        "Datei wird nicht übernommen"});
+    result.refused = true;
+    return result;
+  }
 
   ChannelUpdate table(channel_table, messages, result.counts);
   const std::string kind = options.kind == ListKind::kRepeaters ? "Relaisliste" : "Digipeaterliste";

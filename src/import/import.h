@@ -90,6 +90,9 @@ struct ImportResult {
   ImportCounts counts;
   std::vector<ColumnUse> columns;
   bool latin1 = false;  // the CSV was not UTF-8 and was read as Latin-1
+  // The CSV cannot be read into rows (a quote that never closes): the
+  // caller writes nothing. station_list and channel_table are then empty.
+  bool refused = false;
 };
 
 // Turns the bytes of a CSV file into a station list, one record per data
@@ -97,7 +100,9 @@ struct ImportResult {
 // table (the bytes of the existing "kanal.txt"; empty when there is none).
 //
 // The CSV: RFC 4180 (quoted fields may hold separators, line breaks and
-// doubled quotes), CR LF or LF, the first row the header. The separator is
+// doubled quotes), CR LF or LF, the first row the header. A quote that is
+// never closed would make the rest of the file one field: the file is
+// refused, reported on the line where that quote opens. The separator is
 // the comma or the semicolon, whichever the header row holds more of
 // outside quotes (a first line "sep=;" sets it). Valid UTF-8, with or
 // without BOM, is read as UTF-8, anything else as Latin-1 (Windows-1252).
