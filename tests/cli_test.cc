@@ -15,6 +15,7 @@
 
 #include "cli/command_line.h"
 #include "core/position.h"
+#include "core/settings.h"
 #include "search_fixture.h"
 #include "tui/codes.h"
 
@@ -178,6 +179,54 @@ TEST(CommandLine, FinerLocatorsUseTheSameFormulaOnTheirCentre) {
             "          ENTFERNUNG:    275.667 Km oder    148.599 nautische Seemeilen\n"
             "eigene BEAM-RICHTUNG:    216.800 °\n"
             "fremde BEAM-RICHTUNG:     35.035 °\n");
+}
+
+TEST(CommandLine, NoFiguresFromAnOwnLocatorTakenUnnoticed) {
+  // Without qthcalc.cfg: the start value, and one line on stderr that says
+  // so; with two positions, nothing to say.
+  const Outcome start = cli({"JN59NM"});
+  EXPECT_EQ(start.status, 0);
+  EXPECT_EQ(start.err,
+            "qthcalc: eigener Locator JO61QM, der Startwert: "
+            "/nonexistent-qthcalc-dir/qthcalc.cfg: nicht vorhanden\n");
+  EXPECT_EQ(cli({"JO61QM", "JN59NM"}).err, "");
+
+  // A qthcalc.cfg whose own locator is no locator (damaged bytes) is
+  // refused, naming the file, where the command would compute from it;
+  // a sound one is used without a word.
+  TempDir dir;
+  const auto save = [&dir](const char* eloc) {
+    Settings s = start_settings();
+    std::memcpy(s.eloc, eloc, 7);
+    const SettingsImage image = settings_image(s);
+    std::ofstream(dir.file("qthcalc.cfg"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
+  };
+  save("IO91WM");
+  Outcome r = cli({"--format", "json", "FN31PR"}, dir.path);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("\"from\": \"IO91WM\""), std::string::npos) << r.out;
+  save(
+      "J\xc3\x28"
+      "1Q\x01");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--format", "json", "FN31PR"},
+        {"--near", "50"},
+        {"--find", "Dresden"},
+        {"--rotate", "--no-wait", "FN31PR"}}) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    r = cli(args, dir.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "qthcalc: " + dir.file("qthcalc.cfg") +
+                  ": der eigene Locator \"J\\xc3(1Q\\x01\" ist keiner (beschädigte Datei)\n");
+  }
+  r = cli({"JO61QM", "FN31PR"}, dir.path);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
 }
 
 // The stations the full screen's search shows one by one (F4 or F1, then
@@ -458,7 +507,7 @@ TEST(CommandLine, AFailedWriteEndsTheCommandAndAReadErrorIsAFailure) {
   for (int i = 0; i < 100000; ++i) log += "JO61QM JN59NM\n";
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--pairs"},
                                                {"--pairs", "--format", "json"},
-                                               {"JN59NM"},
+                                               {"JO61QM", "JN59NM"},
                                                {"--help"}}) {
     SCOPED_TRACE(args.back());
     std::istringstream in(log);

@@ -39,7 +39,9 @@ int run_command(const std::vector<std::string>& args, const std::string& program
                          io.charset);
     return 0;
   }
-  Context ctx{o, io, program_dir, load_settings(program_dir), save_ops};
+  FileStatus cfg;
+  Settings settings = load_settings(program_dir, &cfg);
+  Context ctx{o, io, program_dir, settings, save_ops, cfg};
   switch (o.command) {
     case Command::kDistance: return distance(ctx);
     case Command::kPairs: return pairs(ctx);

@@ -18,9 +18,11 @@ namespace qth::cli {
 std::string fault_text(const FileStatus& status);
 
 // The two positions of "qthcalc [POS1] POS2": without POS1 from the own
-// locator of the settings. Nothing, with the complaint and the usage on
-// stderr, where an operand is no position (exit status 2).
-std::optional<std::pair<NamedPosition, NamedPosition>> operand_pair(const Context& ctx);
+// locator of the settings (Context::own_locator_usable). Nothing, with the
+// complaint on stderr and the exit status in status, where an operand is
+// no position (2, with the usage) or the own locator is unusable (1).
+std::optional<std::pair<NamedPosition, NamedPosition>> operand_pair(const Context& ctx,
+                                                                    int& status);
 
 int distance(Context& ctx);  // qthcalc POS [POS]
 int rotate(Context& ctx);    // --rotate

@@ -1,8 +1,13 @@
 #include "cli/context.h"
 
+#include <cstring>
 #include <ostream>
+#include <string_view>
 
+#include "cli/commands.h"
 #include "cli/output.h"
+#include "core/locator.h"
+#include "core/printable.h"
 #include "core/program_dir.h"
 
 namespace qth::cli {
@@ -17,10 +22,29 @@ void Context::complain(const std::string& message) const {
 
 void Context::print(const std::string& utf8) const { io.out << in_charset(utf8, io.charset); }
 
-Settings load_settings(const std::string& program_dir) {
+bool Context::own_locator_usable() const {
+  const std::string_view own(settings.eloc, 6);
+  if (!settings_status || valid_locator(own)) return true;
+  complain(escape_controls(path("qthcalc", "cfg")) + ": der eigene Locator \"" +
+           escape_controls(own) + "\" ist keiner (beschädigte Datei)");
+  return false;
+}
+
+void Context::tell_start_locator() const {
+  if (settings_status) return;
+  const std::string cfg = path("qthcalc", "cfg");
+  complain("eigener Locator " + std::string(settings.eloc, strnlen(settings.eloc, 6)) +
+           ", der Startwert: " +
+           (cfg.empty() ? "kein Programmordner, keine qthcalc.cfg gelesen"
+                        : escape_controls(cfg) + ": " + fault_text(settings_status)));
+}
+
+Settings load_settings(const std::string& program_dir, FileStatus* status) {
   Settings s = start_settings();
   SaveOps ops;
-  read_settings(data_file(program_dir, "qthcalc", "cfg"), s, ops);
+  const FileStatus read = read_settings(data_file(program_dir, "qthcalc", "cfg"), s, ops);
+  if (!read) s = start_settings();
+  if (status != nullptr) *status = read;
   return s;
 }
 

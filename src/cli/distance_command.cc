@@ -59,7 +59,8 @@ std::string result_rows(const Pair& p, float U, int d) {
 
 }  // namespace
 
-std::optional<std::pair<NamedPosition, NamedPosition>> operand_pair(const Context& ctx) {
+std::optional<std::pair<NamedPosition, NamedPosition>> operand_pair(const Context& ctx,
+                                                                    int& status) {
   std::vector<NamedPosition> positions;
   for (const std::string& operand : ctx.options.operands) {
     std::optional<NamedPosition> p = parse_position(operand);
@@ -67,11 +68,17 @@ std::optional<std::pair<NamedPosition, NamedPosition>> operand_pair(const Contex
       ctx.complain("\"" + escape_controls(operand) +
                    "\" ist keine Position (Locator wie JO61QM oder Grad wie 51.52,13.375)");
       ctx.io.err << in_charset(kUsage, ctx.io.charset);
+      status = 2;
       return std::nullopt;
     }
     positions.push_back(std::move(*p));
   }
   if (positions.size() == 1) {
+    if (!ctx.own_locator_usable()) {
+      status = 1;
+      return std::nullopt;
+    }
+    ctx.tell_start_locator();
     // From the own locator, as the screen has it: its sub-square centre.
     NamedPosition own;
     own.locator.assign(ctx.settings.eloc, strnlen(ctx.settings.eloc, 6));
@@ -84,8 +91,9 @@ std::optional<std::pair<NamedPosition, NamedPosition>> operand_pair(const Contex
 
 int distance(Context& ctx) {
   const Options& o = ctx.options;
-  const auto positions = operand_pair(ctx);
-  if (!positions) return 2;
+  int status = 0;
+  const auto positions = operand_pair(ctx, status);
+  if (!positions) return status;
   Memo memo;
   const Pair p = compute_pair(positions->first, positions->second, ctx.circumference(), o.wgs84,
                               o.points, memo);

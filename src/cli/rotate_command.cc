@@ -83,8 +83,9 @@ int rotate(Context& ctx) {
       return 2;
     }
   }
-  const auto positions = operand_pair(ctx);
-  if (!positions) return 2;
+  int status = 0;
+  const auto positions = operand_pair(ctx, status);
+  if (!positions) return status;
   Memo memo;
   const Pair p =
       compute_pair(positions->first, positions->second, ctx.circumference(), false, false, memo);

@@ -325,9 +325,11 @@ int stations(Context& ctx) {
       }
     }
   }
+  if (!ctx.own_locator_usable()) return 1;
   std::vector<Station> found;
   StationFinder finder(ctx);
   const bool complete = finder.collect(found);
+  if (!found.empty()) ctx.tell_start_locator();
   if (o.command == Command::kNear)
     std::stable_sort(found.begin(), found.end(), [](const Station& a, const Station& b) {
       return a.circle.Ent < b.circle.Ent;
