@@ -296,13 +296,20 @@ TEST(EdiCheck, TheHeadersClaims) {
       {"PBand unknown",
        replaced(kClean, "PBand=144 MHz", "PBand=2m"),
        {"10: PBand „2m“ ist kein Band: die Punkte werden nach einem Punkt je km geprüft"}},
+      // The 10 GHz band reaches to 10.5 GHz, however a log names it.
       {"10 GHz is checked", replaced(kClean, "PBand=144 MHz", "PBand=10 GHz"), {}},
+      {"10368 MHz is checked", replaced(kClean, "PBand=144 MHz", "PBand=10368 MHz"), {}},
+      {"10,368 GHz is checked", replaced(kClean, "PBand=144 MHz", "PBand=10,368 GHz"), {}},
       {"1,3 GHz is checked", replaced(kClean, "PBand=144 MHz", "PBand=1,3 GHz"), {}},
       // Above 10 GHz the points are not compared at all.
       {"24 GHz is not checked",
        replaced(fixture("rounded_6371.edi"), "PBand=144 MHz", "PBand=24 GHz"),
        {"10: Band „24 GHz“ über 10 GHz: die Punkte werden nicht geprüft (die Regeln dieser Bänder "
         "vervielfachen sie)"}},
+      {"24048 MHz is not checked",
+       replaced(kClean, "PBand=144 MHz", "PBand=24048 MHz"),
+       {"10: Band „24048 MHz“ über 10 GHz: die Punkte werden nicht geprüft (die Regeln dieser "
+        "Bänder vervielfachen sie)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -16,8 +16,10 @@ constexpr std::size_t kFields = 15;
 // The fields of a record that are read.
 enum RecordField : std::size_t { kCall = 2, kWwl = 9, kPoints = 10, kDuplicate = 14 };
 
-// Above this band (MHz) contest rules multiply the points.
-constexpr double kHighestPlainBand = 10000;
+// The upper edge (MHz) of the 10 GHz band (10.0 to 10.5 GHz), which logs
+// also give as its frequency ("10368 MHz"); above it contest rules
+// multiply the points.
+constexpr double kHighestPlainBand = 10500;
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
