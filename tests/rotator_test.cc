@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <thread>
 
 #include "rotator/connection.h"
@@ -309,6 +310,29 @@ TEST(RotatorTurn, ServerFaultsEndTheTurnWithTheirMessage) {
     EXPECT_NE(r->failure_text().find(c.text), std::string::npos)
         << c.name << ": " << r->failure_text();
     EXPECT_LT(rotator::Clock::now() - start, 3s) << c.name;
+  }
+}
+
+TEST(RotatorTurn, WhenTheTimeIsUpTheRotatorIsAskedOnceMore) {
+  // Polled rarely, the rotator arrives unseen before the movement's time
+  // is up: one last look then finds it there, and a late look at one
+  // still under way reports where it stands now.
+  for (const bool arrives : {true, false}) {
+    auto polls = std::make_shared<int>(0);
+    FakeRotctld server([polls, arrives](const std::string& line) {
+      if (line != "p") return standard_reply(line, 0, 360);
+      return Reply{++*polls <= 2 ? "0.00\n0.00\n" : arrives ? "270.00\n0.00\n" : "20.00\n0.00\n"};
+    });
+    rotator::Timeouts t = quick();
+    t.poll = 10s;
+    t.movement = 300ms;
+    auto r = turn(server.address(), 270, true, t);
+    EXPECT_EQ(server.lines().size(), 5u) << arrives;
+    if (arrives) {
+      EXPECT_EQ(r->stage(), rotator::Stage::kDone) << r->failure_text();
+    } else {
+      EXPECT_EQ(r->failure_text(), "der Rotor steht nach 0.3 s bei 20.0° statt bei 270.0°");
+    }
   }
 }
 

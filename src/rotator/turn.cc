@@ -103,11 +103,11 @@ void Turn::advance(Clock::time_point now) {
     if (now >= deadline_) fail(Failure::Kind::kSilent);
     return;
   }
-  if (stage_ == Stage::kMoving) {
-    if (now >= arrive_by_)
-      fail(Failure::Kind::kNotReached);
-    else if (now >= next_poll_)
-      ask("p\n", Stage::kMoving, now);
+  if (stage_ == Stage::kMoving && (now >= next_poll_ || now >= arrive_by_)) {
+    // When the time is up, one last look: a caller kept busy past the
+    // time gets the rotator's position as it is now.
+    last_look_ = now >= arrive_by_;
+    ask("p\n", Stage::kMoving, now);
   }
 }
 
@@ -166,6 +166,7 @@ void Turn::moved(Clock::time_point now) {
     return;
   }
   if (pending_) return set_position(now);
+  if (last_look_) return fail(Failure::Kind::kNotReached);
   if (std::fabs(az - last_az_) > 0.5) {
     last_az_ = az;
     last_motion_ = now;
@@ -205,6 +206,7 @@ void Turn::answer(const std::string& line, Clock::time_point now) {
       if (!wait_) return ask("p\n", Stage::kFinal, now);
       stage_ = Stage::kMoving;
       arrive_by_ = now + timeouts_.movement;
+      last_look_ = false;
       last_motion_ = now;
       last_az_ = position_->az;
       next_poll_ = now;

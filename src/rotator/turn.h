@@ -128,6 +128,7 @@ class Turn {
   int sent_ = 0;                 // commands sent so far
   Clock::time_point deadline_;   // for the connection or the answer
   Clock::time_point arrive_by_;  // for the movement
+  bool last_look_ = false;       // the "p" under way is the one after arrive_by_
   Clock::time_point next_poll_;
   Clock::time_point last_motion_;
   double last_az_ = 0;
