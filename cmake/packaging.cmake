@@ -48,6 +48,28 @@ install(CODE [[
       WORLD_READ WORLD_EXECUTE)
   set(qth_file_mode OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
+  # qth_make_dirs(DIR...): makes each folder DIR (below DESTDIR) and those
+  # above it, each with mode 0755 whatever the umask of the install: under
+  # umask 077 no one else could start the program otherwise. Without
+  # DESTDIR, folders that are there keep their mode; below DESTDIR (a
+  # package's staging area) every folder on the way gets it.
+  function(qth_make_dirs)
+    string(REGEX REPLACE "/+$" "" root "$ENV{DESTDIR}")
+    foreach(dir IN LISTS ARGN)
+      set(path "${root}${dir}")
+      set(made "")
+      while(NOT path STREQUAL root AND NOT path STREQUAL "" AND NOT path STREQUAL "/"
+            AND (NOT root STREQUAL "" OR NOT EXISTS "${path}"))
+        list(PREPEND made "${path}")
+        get_filename_component(path "${path}" DIRECTORY)
+      endwhile()
+      foreach(new IN LISTS made)
+        file(MAKE_DIRECTORY "${new}")
+        file(CHMOD "${new}" PERMISSIONS ${qth_exec_mode})
+      endforeach()
+    endforeach()
+  endfunction()
+
   # qth_strip_installed(FILE): strips FILE under DESTDIR when the install
   # asks for it (`--strip`, or CPack's CPACK_STRIP_FILES).
   function(qth_strip_installed file)
@@ -71,6 +93,8 @@ install(CODE [[
 
     set(libdir "${qth_prefix}/lib/qthcalc")
     set(sharedir "${qth_prefix}/share/qthcalc")
+    qth_make_dirs("${libdir}" "${qth_prefix}/bin" "${sharedir}" "${qth_prefix}/share/man/man1"
+                  "${qth_prefix}/share/doc/qthcalc" "${qth_prefix}/share/lintian/overrides")
     file(INSTALL "${qth_program}" DESTINATION "${libdir}" FILE_PERMISSIONS ${qth_exec_mode})
     qth_strip_installed("${libdir}/qthcalc")
 
@@ -112,6 +136,7 @@ install(CODE [[
          FILE_PERMISSIONS ${qth_file_mode})
     file(REMOVE_RECURSE "${stage}")
   else()
+    qth_make_dirs("${qth_prefix}/man/man1")
     file(INSTALL "${qth_program}" DESTINATION "${qth_prefix}" FILE_PERMISSIONS ${qth_exec_mode})
     qth_strip_installed("${qth_prefix}/qthcalc")
     file(INSTALL "${qth_source}/docs/qthcalc.1" DESTINATION "${qth_prefix}/man/man1"
@@ -122,8 +147,8 @@ install(CODE [[
       if(EXISTS "${dest}")
         message(STATUS "Kept: ${dest}")
       else()
-        message(STATUS "Installing: ${dest}")
-        file(COPY "${qth_source}/data/${sample}" DESTINATION "$ENV{DESTDIR}${qth_prefix}")
+        file(INSTALL "${qth_source}/data/${sample}" DESTINATION "${qth_prefix}"
+             FILE_PERMISSIONS ${qth_file_mode})
       endif()
     endforeach()
   endif()

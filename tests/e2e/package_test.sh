@@ -147,8 +147,9 @@ command_line_checks() {
 start_ms=$(e2e_now_ms)
 "$root/scripts/deps.sh" >/dev/null
 
-# Build the package, and the same as a newer version for the upgrade.
-run_logged "cpack" cpack -G DEB -B "$E2E_DIR/pkg" --config "$build/CPackConfig.cmake"
+# Build the package under umask 077, and the same as a newer version for
+# the upgrade.
+(umask 077 && run_logged "cpack" cpack -G DEB -B "$E2E_DIR/pkg" --config "$build/CPackConfig.cmake")
 run_logged "cpack (newer version)" cpack -G DEB -B "$E2E_DIR/pkg-next" \
   --config "$build/CPackConfig.cmake" -D CPACK_PACKAGE_VERSION=99.0
 deb=$(echo "$E2E_DIR"/pkg/qthcalc_*_"$(dpkg --print-architecture)".deb)
@@ -161,6 +162,11 @@ if ! lintian --fail-on error,warning "$deb" >"$E2E_DIR/lintian" 2>&1; then
   e2e_fail "lintian reports errors or warnings"
 fi
 grep -v 'running with root privileges' "$E2E_DIR/lintian" || true
+
+# Every folder and file of the package may be read (and the programs
+# started) by anyone, whatever the umask of the build.
+bad=$(dpkg-deb -c "$deb" | awk '$1 !~ /^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x)$/ { print $1, $6 }')
+[[ -z $bad ]] || e2e_fail "permissions in the package: $bad"
 
 run_logged "dpkg -i" dpkg -i "$deb"
 installed=1
