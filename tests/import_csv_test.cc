@@ -151,6 +151,18 @@ const std::vector<CsvCase>& csv_cases() {
        kNewTable + table_line("RV58", "145.7250", "145.1250") +
            table_line("98250", "1298.2500", "1270.250"),
        {}},
+      {"rows without a channel or with an unreadable output are left out",
+       "Call;Locator;Kanal;RX\n"
+       "QQ0A;JO61QM;;145.6000\n"
+       "QQ0B;JO61QM;;\n"
+       "QQ0C;JO61QM;;145.6.0\n"
+       "QQ0D;JO61QM;RV48;145,6x\n"
+       "QQ0E;JO61QM;RV48;\n",
+       {},
+       "",
+       rec("JO61QM", "", "QQ0A", "V48") + rec("JO61QM", "", "QQ0E", "RV48"),
+       kNewTable + table_line("V48", "145.6000", "145.6000"),
+       {3, 4, 5, 6}},
       {"the existing table: known channel kept, a clash reported, a new one appended",
        "Call;Locator;Kanal;RX;TX\n"
        "QQ0A;JO61QM;;145.6000;145.0000\n"
@@ -268,10 +280,10 @@ TEST(CsvImport, ReadsTheCoordinateFormsOfSpreadsheets) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lat + std::string(" / ") + c.lon);
-    const ImportResult r =
-        import_csv("Call;Lat;Lon\nQQ0A;\"" + std::string(c.lat) + "\";\"" + c.lon + "\"\n", {}, "");
+    const ImportResult r = import_csv(
+        "Call;Lat;Lon;RX\nQQ0A;\"" + std::string(c.lat) + "\";\"" + c.lon + "\";145.6\n", {}, "");
     if (c.locator) {
-      EXPECT_EQ(records_of(r), rec(c.locator, "", "QQ0A", "")) << all_text(r.messages);
+      EXPECT_EQ(records_of(r), rec(c.locator, "", "QQ0A", "V48")) << all_text(r.messages);
     } else {
       EXPECT_EQ(records_of(r), "");
       ASSERT_EQ(r.messages.size(), 1u);
@@ -290,10 +302,10 @@ TEST(CsvImport, AQuotedLastFieldWithoutLineEndIsComplete) {
 
 TEST(CsvImport, ControlBytesInFieldsBecomeBlanks) {
   const ImportResult r = import_csv(
-      "Call,Locator,Ort\nQQ\x01"
-      "0A,JO61QM,\"a\tb\x1b[31mc\x7f\"\n",
+      "Call,Locator,RX,Ort\nQQ\x01"
+      "0A,JO61QM,145.6,\"a\tb\x1b[31mc\x7f\"\n",
       {}, "");
-  EXPECT_EQ(records_of(r), rec("JO61QM", "a b [31mc", "QQ 0A", ""));
+  EXPECT_EQ(records_of(r), rec("JO61QM", "a b [31mc", "QQ 0A", "V48"));
 }
 
 TEST(CsvImport, ChannelNamesFollowTheIaruDesignatorsElseTheKilohertz) {
@@ -440,9 +452,9 @@ TEST(CsvImport, HeaderNamesAreFoundWhateverTheirSpelling) {
 TEST(CsvImport, AColumnsMappingOverridesTheKnownNames) {
   ImportOptions options;
   options.columns = parse_column_mappings("Name=ignore, Relais = call,Standort=ort").mappings;
-  const ImportResult r =
-      import_csv("Name,Relais,Standort,Locator,Call\nMemo 1,QQ0A,Riesa,JO61QM,ZZ9\n", options, "");
-  EXPECT_EQ(records_of(r), rec("JO61QM", "Riesa", "QQ0A", ""));
+  const ImportResult r = import_csv(
+      "Name,Relais,Standort,Locator,Call,RX\nMemo 1,QQ0A,Riesa,JO61QM,ZZ9,145.6\n", options, "");
+  EXPECT_EQ(records_of(r), rec("JO61QM", "Riesa", "QQ0A", "V48"));
 }
 
 TEST(CsvImport, TheSeparatorComesFromTheHeaderRow) {
@@ -450,17 +462,17 @@ TEST(CsvImport, TheSeparatorComesFromTheHeaderRow) {
     const char* name;
     std::string csv;
   } cases[] = {
-      {"more semicolons", "Call;Ort, Land;Locator\nQQ0A;Riesa, DE;JO61QM\n"},
+      {"more semicolons", "Call;Ort, Land;Locator;RX\nQQ0A;Riesa, DE;JO61QM;145.6\n"},
       {"a quoted semicolon does not count",
-       "Call,\"Ort;Land\",Locator\nQQ0A,\"Riesa, DE\",JO61QM\n"},
-      {"a sep= line", "sep=;\nCall;Ort, Land;Locator\nQQ0A;Riesa, DE;JO61QM\n"},
+       "Call,\"Ort;Land\",Locator,RX\nQQ0A,\"Riesa, DE\",JO61QM,145.6\n"},
+      {"a sep= line", "sep=;\nCall;Ort, Land;Locator;RX\nQQ0A;Riesa, DE;JO61QM;145.6\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ImportOptions options;
     options.columns = {{"Ort, Land", Field::kPlace}, {"Ort;Land", Field::kPlace}};
     const ImportResult r = import_csv(c.csv, options, "");
-    EXPECT_EQ(records_of(r), rec("JO61QM", "Riesa, DE", "QQ0A", ""));
+    EXPECT_EQ(records_of(r), rec("JO61QM", "Riesa, DE", "QQ0A", "V48"));
   }
 }
 

@@ -169,13 +169,19 @@ std::optional<Hz> input_of(const CsvRow& row, const Columns& cols, Hz output,
 
 // The row's channel key (five bytes, upper case): the channel column, else
 // named from the output frequency. Given to the table with the row's
-// frequencies, or as expected there when the row has no output.
-std::string channel_of(const CsvRow& row, const Columns& cols, ChannelUpdate& table,
-                       const Report& report) {
+// frequencies, or as expected there when the row has no output. Nullopt
+// when the row gets no channel it can use (reported): a blank key would
+// show the first table line that holds five blanks, another station's
+// frequencies.
+std::optional<std::string> channel_of(const CsvRow& row, const Columns& cols, ChannelUpdate& table,
+                                      const Report& report) {
   std::optional<Hz> output;
   if (const std::string_view out = cols.value(row, Field::kOutput); !out.empty()) {
     output = parse_mhz(out);
-    if (!output) report("Ausgabefrequenz " + quoted(out) + " unlesbar");
+    if (!output) {
+      report("Ausgabefrequenz " + quoted(out) + " unlesbar – Zeile ausgelassen");
+      return std::nullopt;
+    }
   }
   const std::optional<Hz> in = output ? input_of(row, cols, *output, report) : std::nullopt;
 
@@ -187,9 +193,13 @@ std::string channel_of(const CsvRow& row, const Columns& cols, ChannelUpdate& ta
     report("Kanal " + quoted_cp437(channel) + " auf " + std::to_string(kKeySize) +
            " Zeichen gekürzt");
   const std::string key = fit(channel, kKeySize);
-  if (channel.empty())
-    report("weder Kanal noch Ausgabefrequenz – die Station zeigt keine eigene Frequenz");
-  else if (output)
+  if (key.find_first_not_of(' ') == std::string::npos) {
+    report(
+        "weder Kanal noch Ausgabefrequenz – Zeile ausgelassen (ohne Kanal zeigte die Station "
+        "die Frequenzen einer anderen)");
+    return std::nullopt;
+  }
+  if (output)
     table.use(key, *output, in.value_or(*output), derived, row.line);
   else
     table.expect(key, row.line);
@@ -203,7 +213,8 @@ std::optional<std::string> station_record_of(const CsvRow& row, const Columns& c
   const Report report{row, messages};
   const auto loc = position_of(row, cols, report);
   if (!loc) return std::nullopt;
-  const std::string key = channel_of(row, cols, table, report);
+  const auto key = channel_of(row, cols, table, report);
+  if (!key) return std::nullopt;
 
   auto text_of = [&](Field f) { return to_cp437(cols.value(row, f)); };
   const std::string place = text_of(Field::kPlace), call = text_of(Field::kCall),
@@ -214,7 +225,7 @@ std::optional<std::string> station_record_of(const CsvRow& row, const Columns& c
   return station_record::make({.locator = std::string_view(loc->data(), loc->size()),
                                .place = place,
                                .call = call,
-                               .channel = key,
+                               .channel = *key,
                                .kind = cols.value(row, Field::kArt).empty() ? list_art : art,
                                .mode = mode,
                                .op = op,

@@ -132,6 +132,9 @@ struct ImportResult {
 // simplex: the channel table gets the output as TX as well.
 //
 // Channel: the channel column, upper-cased and cut to five characters.
+// A row with neither a channel nor an output frequency, or with an output
+// that cannot be read, is reported and left out: no record gets a blank
+// channel, which would show the first table line holding five blanks.
 // Without one the name comes from the output frequency: on the 12.5 kHz
 // raster the IARU Region 1 designators, "RV<n>" (repeater) or "V<n>"
 // (simplex) for 145.000 + n * 0.0125 MHz below 146 MHz, "RU<n>" or "U<n>"
