@@ -90,8 +90,9 @@ TEST(PointsCommand, PairsInEveryFormatWithTheWorkedValues) {
   ASSERT_EQ(rows.size(), endings.size());
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], plain[i] + endings[i]);
 
-  const std::vector<std::string> csv =
-      lines(cli({"--pairs", "--points", "--format", "csv"}, input).out);
+  std::vector<std::string> csv = lines(cli({"--pairs", "--points", "--format", "csv"}, input).out);
+  // Each row ends with the rest of its input line, empty here.
+  for (std::string& line : csv) line.erase(line.rfind(','));
   ASSERT_EQ(csv.size(), 1 + endings.size());
   EXPECT_EQ(last_fields(csv[0]), "points,points_note");
   const std::vector<std::string> fields = {
@@ -108,9 +109,9 @@ TEST(PointsCommand, PairsInEveryFormatWithTheWorkedValues) {
   EXPECT_TRUE(csv[8].ends_with(",,\"" + fields[7].substr(1) + "\"")) << csv[8];
 
   const std::string json = cli({"--pairs", "--points", "--format", "json"}, input).out;
-  EXPECT_NE(json.find("\"points\": 44, \"points_note\": null}"), std::string::npos);
+  EXPECT_NE(json.find("\"points\": 44, \"points_note\": null, \"rest\": \"\"}"), std::string::npos);
   EXPECT_NE(json.find("\"points\": null, \"points_note\": \"JO61 hat nur 4 Zeichen: keine "
-                      "Punkte\"}"),
+                      "Punkte\", \"rest\": \"\"}"),
             std::string::npos)
       << json;
   // Without --points the keys stay as they were.

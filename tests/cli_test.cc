@@ -366,7 +366,8 @@ TEST(CommandLine, PairsGoOnAfterAFaultyLine) {
   EXPECT_EQ(r.err, "qthcalc: Zeile 4: kein Paar von Positionen: \"JO61 XX\"\n");
   const std::vector<std::string> rows = lines(r.out);
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(column(r.out, 0), (std::vector<std::string>{"JO61QM", "JO61QM", "\"51.5"}));
+  EXPECT_EQ(column(r.out, 0), (std::vector<std::string>{"1", "3", "5"}));  // the input's lines
+  EXPECT_EQ(column(r.out, 1), (std::vector<std::string>{"JO61QM", "JO61QM", "\"51.5"}));
   // A long log is shared out among workers: still one line each, in order,
   // and the faulty line named by its number.
   std::string log, want;
@@ -377,9 +378,12 @@ TEST(CommandLine, PairsGoOnAfterAFaultyLine) {
   }
   const Outcome many = cli({"--pairs", "--format", "csv"}, "/nonexistent-qthcalc-dir", log);
   EXPECT_EQ(many.err, "qthcalc: Zeile 2102: kein Paar von Positionen: \"kaputt\"\n");
-  const std::vector<std::string> from = column(many.out, 0);
+  const std::vector<std::string> number = column(many.out, 0), from = column(many.out, 1);
   ASSERT_EQ(from.size(), 3000u);
-  for (int i = 0; i < 3000; ++i) ASSERT_EQ(from[static_cast<std::size_t>(i)], kFrom[i % 3]) << i;
+  for (int i = 0; i < 3000; ++i) {
+    ASSERT_EQ(from[static_cast<std::size_t>(i)], kFrom[i % 3]) << i;
+    ASSERT_EQ(number[static_cast<std::size_t>(i)], std::to_string(i + (i > 2100 ? 2 : 1))) << i;
+  }
   const Outcome text = cli({"--pairs"}, "/nonexistent-qthcalc-dir", "JO61QM JN59NM\n");
   EXPECT_EQ(text.out, "JO61QM     JN59NM         273.4 Km      147.4 sm     216.4 °      34.7 °\n");
 }
@@ -464,6 +468,59 @@ TEST(CommandLine, MachineFormatsGiveWhatTheFiguresCanClaim) {
   // The text rows keep the screen's rounding, without a negative zero.
   EXPECT_EQ(lines(cli({"--wgs84", "-d", "3", "0,0", "0,-180"}).out).at(5),
             "eigene WGS84-RICHTG.:      0.000 °");
+}
+
+TEST(CommandLine, PairsReadLogLinesAndCarryTheirRest) {
+  // A byte-order mark, comments, semicolons, a blank after the comma of a
+  // position; what follows the two positions goes through unchanged (an
+  // empty field too), and every row names its input line.
+  const std::string log =
+      "\xEF\xBB\xBFJO61QM JN59NM DL1ABC 0042\n"
+      "# Kontest 2026\n"
+      "   # eingerueckt\n"
+      "JO61QM;JN59NM;;42\n"
+      "51.5, 13.4 50, 10\n"
+      "N51.5 E13.4\tJN59NM, 599, \"ok\"  \r\n"
+      "JO61QM,FN31PR,M\xfcller\n";
+  const Outcome r = cli({"--pairs", "--format", "csv"}, "/nonexistent-qthcalc-dir", log);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  struct Row {
+    const char *line, *from, *to, *rest;
+  };
+  const Row want[] = {{"1", "JO61QM", "JN59NM", "DL1ABC 0042"},
+                      {"4", "JO61QM", "JN59NM", ";42"},
+                      {"5", "51.5,13.4", "50,10", ""},
+                      {"6", "N51.5,E13.4", "JN59NM", "599, \"ok\""},
+                      {"7", "JO61QM", "FN31PR", "M\xef\xbf\xbdller"}};  // in UTF-8 whatever came
+  const auto rows = records(r.out);
+  ASSERT_EQ(rows.size(), std::size(want)) << r.out;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].at("line"), want[i].line);
+    EXPECT_EQ(rows[i].at("from"), want[i].from);
+    EXPECT_EQ(rows[i].at("to"), want[i].to);
+    EXPECT_EQ(rows[i].at("rest"), want[i].rest);
+  }
+  // The figures are those of the two positions as arguments.
+  const auto single = records(cli({"--format", "csv", "51.5,13.4", "50,10"}).out);
+  ASSERT_EQ(single.size(), 1u);
+  EXPECT_EQ(rows[2].at("distance_km"), single[0].at("distance_km"));
+  EXPECT_EQ(
+      cli({"--pairs"}, "/nonexistent-qthcalc-dir", "JO61QM JN59NM DL1ABC 0042\n").out,
+      "JO61QM     JN59NM         273.4 Km      147.4 sm     216.4 °      34.7 °  DL1ABC 0042\n");
+
+  // A faulty line is shown up to 80 characters; of a line beyond 4096 bytes
+  // no more is kept, and the lines after it go on.
+  const std::string x(200, 'x');
+  const std::string y(1 << 20, 'y');
+  const Outcome bad = cli({"--pairs", "--format", "csv"}, "/nonexistent-qthcalc-dir",
+                          x + "\nJO61QM JN59NM " + y + "\nJO61QM JN59NM\n");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, "qthcalc: Zeile 1: kein Paar von Positionen: \"" + x.substr(0, 80) +
+                         "…\"\nqthcalc: Zeile 2: länger als 4096 Bytes: \"JO61QM JN59NM " +
+                         y.substr(0, 66) + "…\"\n");
+  ASSERT_EQ(records(bad.out).size(), 1u);
+  EXPECT_EQ(records(bad.out)[0].at("line"), "3");
 }
 
 // An output that takes `room` bytes, then fails every write.

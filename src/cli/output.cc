@@ -100,6 +100,11 @@ void RowWriter::begin(std::string& out) {
 
 void RowWriter::text(std::string_view utf8) {
   next();
+  std::string mended;
+  if (!utf8::valid(utf8)) {
+    for (std::size_t i = 0; i < utf8.size();) utf8::append(mended, utf8::next(utf8, i));
+    utf8 = mended;
+  }
   if (json_)
     append_json_string(*out_, utf8);
   else

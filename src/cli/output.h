@@ -46,7 +46,9 @@ inline Value text(std::string s) { return Value(std::in_place_type<std::string>,
 // Rows with the same keys, written as they come, field by field, into a
 // string. Each row: begin, then one value for each key in order, then end.
 // A CSV text is quoted where it holds a comma, a quote or a line end; a
-// JSON text escapes quotes, backslashes and control characters.
+// JSON text escapes quotes, backslashes and control characters. Every text
+// comes out as UTF-8: a byte that starts no well-formed sequence (as the
+// rest of a --pairs line may hold) becomes U+FFFD.
 // A writer is used by one thread; TableOut puts what writers wrote on the
 // output, in order.
 class RowWriter {

@@ -68,6 +68,11 @@ std::vector<std::string> pair_keys(bool wgs84, bool points) {
 void write_pair(RowWriter& w, std::string& out, const Pair& p, float U, bool wgs84, bool points,
                 Memo& memo) {
   w.begin(out);
+  write_pair_fields(w, p, U, wgs84, points, memo);
+  w.end();
+}
+
+void write_pair_fields(RowWriter& w, const Pair& p, float U, bool wgs84, bool points, Memo& memo) {
   w.text(name_of(p.from));
   w.text(name_of(p.to));
   // The positions as given, not as the figures were computed with.
@@ -115,7 +120,6 @@ void write_pair(RowWriter& w, std::string& out, const Pair& p, float U, bool wgs
     w.none();
     w.text(p.points ? p.points->note : std::string());
   }
-  w.end();
 }
 
 }  // namespace qth::cli

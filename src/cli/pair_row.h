@@ -93,5 +93,9 @@ std::vector<std::string> pair_keys(bool wgs84, bool points);
 // writer holds those keys. The coordinates are the positions as given.
 void write_pair(RowWriter& writer, std::string& out, const Pair& p, float U, bool wgs84,
                 bool points, Memo& memo);
+// The same fields within a row that writer has begun, for a row whose keys
+// hold pair_keys(wgs84, points) among others.
+void write_pair_fields(RowWriter& writer, const Pair& p, float U, bool wgs84, bool points,
+                       Memo& memo);
 
 }  // namespace qth::cli

@@ -6,10 +6,12 @@
 #include <cctype>
 #include <cstdio>
 #include <istream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "core/pair_rule.h"
 #include "core/position.h"
 #include "core/printable.h"
+#include "core/utf8.h"
 
 namespace qth::cli {
 
@@ -32,12 +35,13 @@ std::string utf8(const std::string& cp437_text) { return cp437_to_utf8(cp437_tex
 std::string figures_line(const Pair& p, float U, int d);
 
 // One line of --pairs in text: the positions and the figures in columns,
-// then the contest points.
-std::string pair_line(const Pair& p, float U, int d) {
+// then the contest points and the rest of the input line.
+std::string pair_line(const Pair& p, float U, int d, const std::string& rest) {
   std::string out = figures_line(p, U, d);
   if (p.points)
     out += p.points->points ? "  QSO-Punkte: " + std::to_string(*p.points->points)
                             : "  " + p.points->note;
+  if (!rest.empty()) out += "  " + rest;
   return out + "\n";
 }
 
@@ -60,42 +64,81 @@ std::string figures_line(const Pair& p, float U, int d) {
   return out;
 }
 
-// The positions of one --pairs line: two words, or one word of two
-// locators or four numbers, separated by commas.
-std::optional<std::pair<NamedPosition, NamedPosition>> line_pair(const std::string& line) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : line + " ") {
-    if (std::isspace(static_cast<unsigned char>(c))) {
-      while (!word.empty() && word.back() == ',') word.pop_back();
-      while (!word.empty() && word.front() == ',') word.erase(0, 1);
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-    } else {
-      word.push_back(c);
-    }
+// The longest line --pairs reads, and how much of a faulty one its message
+// shows (in characters).
+constexpr std::size_t kMaxLine = 4096;
+constexpr std::size_t kShownChars = 80;
+
+// The positions at the start of one --pairs line, and the rest of the line
+// after them, as it stands (a call sign, a QSO number ...).
+struct LinePair {
+  NamedPosition from, to;
+  std::string rest;
+};
+
+// Fields are parted by blanks, commas and semicolons. A position is one
+// field (a locator) or two (latitude and longitude: "51.5,13.4",
+// "51.5, 13.4", "51.5;13.4", "N51.5 E13.4"). The rest starts after the
+// second position, its blanks and one comma or semicolon.
+std::optional<LinePair> line_pair(std::string_view line) {
+  const auto separator = [](char c) {
+    return c == ',' || c == ';' || std::isspace(static_cast<unsigned char>(c));
+  };
+  std::size_t at = 0;  // where the next field is looked for
+  const auto field = [&]() -> std::string_view {
+    while (at < line.size() && separator(line[at])) ++at;
+    const std::size_t begin = at;
+    while (at < line.size() && !separator(line[at])) ++at;
+    return line.substr(begin, at - begin);
+  };
+  const auto position = [&]() -> std::optional<NamedPosition> {
+    const std::string_view first = field();
+    if (first.empty()) return std::nullopt;
+    if (auto p = parse_position(first); p && !p->locator.empty()) return p;
+    const std::string_view second = field();
+    if (second.empty()) return std::nullopt;
+    return parse_position(std::string(first) + "," + std::string(second));
+  };
+  auto from = position();
+  if (!from) return std::nullopt;
+  auto to = position();
+  if (!to) return std::nullopt;
+  while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+  if (at < line.size() && (line[at] == ',' || line[at] == ';')) ++at;
+  while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+  std::string_view rest = line.substr(at);
+  while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back())))
+    rest.remove_suffix(1);
+  return LinePair{std::move(*from), std::move(*to), std::string(rest)};
+}
+
+// A faulty line as its message shows it: at most kShownChars characters,
+// "…" where it was cut.
+std::string excerpt(std::string_view line) {
+  std::size_t end = 0;
+  for (std::size_t n = 0; end < line.size() && n < kShownChars; ++n) utf8::next(line, end);
+  return "\"" + escape_controls(line.substr(0, end)) + (end < line.size() ? "…\"" : "\"");
+}
+
+// The next line of in, without its line end, into line: false at the end
+// of the input or on a read error. Of a line longer than kMaxLine bytes the
+// first kMaxLine are kept and too_long is set; the rest is passed over, so
+// that memory stays bounded whatever the input.
+bool read_line(std::istream& in, std::vector<char>& buf, std::string& line, bool& too_long) {
+  too_long = false;
+  in.getline(buf.data(), static_cast<std::streamsize>(buf.size()));
+  const auto taken = static_cast<std::size_t>(in.gcount());
+  if (in.bad() || taken == 0) return false;  // taken counts the line end
+  if (in.fail()) {
+    too_long = true;
+    line.assign(buf.data(), taken);
+    in.clear(in.rdstate() & ~std::ios::failbit);
+    in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  } else {
+    line.assign(buf.data(), in.eof() ? taken : taken - 1);
   }
-  if (words.size() == 1) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (char c : words[0] + ",") {
-      if (c == ',') {
-        parts.push_back(part);
-        part.clear();
-      } else {
-        part.push_back(c);
-      }
-    }
-    if (parts.size() == 2)
-      words = parts;
-    else if (parts.size() == 4)
-      words = {parts[0] + "," + parts[1], parts[2] + "," + parts[3]};
-  }
-  if (words.size() != 2) return std::nullopt;
-  auto a = parse_position(words[0]);
-  auto b = parse_position(words[1]);
-  if (!a || !b) return std::nullopt;
-  return std::make_pair(std::move(*a), std::move(*b));
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
 }
 
 // The processors this process may run on (fewer than the machine has
@@ -106,32 +149,60 @@ unsigned usable_processors() {
   return std::thread::hardware_concurrency();
 }
 
+// A line of the input: its bytes, and whether it was longer than kMaxLine
+// (and cut there).
+struct InputLine {
+  std::string text;
+  bool too_long = false;
+};
+
+// The keys of a --pairs row: the number of the input line, the pair's, and
+// the rest of the line.
+std::vector<std::string> pairs_keys(const Options& o) {
+  std::vector<std::string> keys = {"line"};
+  for (std::string& k : pair_keys(o.wgs84, o.points)) keys.push_back(std::move(k));
+  keys.push_back("rest");
+  return keys;
+}
+
 // One worker's share of a batch of --pairs lines: its memo and writer stay
 // from batch to batch; what it writes and says is taken in line order.
 struct Worker {
   Worker(const Options& o, float U, int decimals)
-      : options(o), U(U), decimals(decimals), writer(o.format, pair_keys(o.wgs84, o.points)) {}
+      : options(o), U(U), decimals(decimals), writer(o.format, pairs_keys(o)) {}
 
   // Lines [begin, end) of the batch, numbered from first_number.
-  void work(const std::vector<std::string>& lines, std::size_t begin, std::size_t end,
+  void work(const std::vector<InputLine>& lines, std::size_t begin, std::size_t end,
             std::size_t first_number) {
     out.clear();
     complaints.clear();
     for (std::size_t i = begin; i < end; ++i) {
-      const std::string& line = lines[i];
-      if (line.find_first_not_of(" \t") == std::string::npos) continue;
+      const std::string& line = lines[i].text;
+      const std::string number = std::to_string(first_number + i);
+      if (lines[i].too_long) {
+        complaints.push_back("Zeile " + number + ": länger als " + std::to_string(kMaxLine) +
+                             " Bytes: " + excerpt(line));
+        continue;
+      }
+      // Blank lines and comments.
+      const std::size_t start = line.find_first_not_of(" \t");
+      if (start == std::string::npos || line[start] == '#') continue;
       const auto positions = line_pair(line);
       if (!positions) {
-        complaints.push_back("Zeile " + std::to_string(first_number + i) +
-                             ": kein Paar von Positionen: \"" + escape_controls(line) + "\"");
+        complaints.push_back("Zeile " + number + ": kein Paar von Positionen: " + excerpt(line));
         continue;
       }
       const Pair p =
-          compute_pair(positions->first, positions->second, U, options.wgs84, options.points, memo);
-      if (options.format == Format::kText)
-        out += pair_line(p, U, decimals);
-      else
-        write_pair(writer, out, p, U, options.wgs84, options.points, memo);
+          compute_pair(positions->from, positions->to, U, options.wgs84, options.points, memo);
+      if (options.format == Format::kText) {
+        out += pair_line(p, U, decimals, positions->rest);
+      } else {
+        writer.begin(out);
+        writer.number_text(number);
+        write_pair_fields(writer, p, U, options.wgs84, options.points, memo);
+        writer.text(positions->rest);
+        writer.end();
+      }
     }
   }
 
@@ -160,13 +231,16 @@ int pairs(Context& ctx) {
   bool faulty = false;
   std::optional<TableOut> table;
   if (o.format != Format::kText) table.emplace(ctx.io.out, workers[0]->writer);
-  std::vector<std::string> lines;
+  std::vector<InputLine> lines;
+  std::vector<char> buf(kMaxLine + 1);
   std::size_t number = 1;  // of the batch's first line
   for (bool more = true; more;) {
     lines.clear();
-    std::string line;
-    while (lines.size() < kBatch && (more = static_cast<bool>(std::getline(ctx.io.in, line)))) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+    InputLine line;
+    while (lines.size() < kBatch && (more = read_line(ctx.io.in, buf, line.text, line.too_long))) {
+      // A byte-order mark, as editors put it at the start of a UTF-8 file.
+      if (number == 1 && lines.empty() && line.text.starts_with("\xEF\xBB\xBF"))
+        line.text.erase(0, 3);
       lines.push_back(std::move(line));
     }
     if (lines.empty()) break;

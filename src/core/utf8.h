@@ -76,6 +76,16 @@ constexpr std::size_t length(std::string_view s) {
   return n;
 }
 
+// Whether all of s is well-formed UTF-8, as decode reads it.
+constexpr bool valid(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = decode(s.substr(i));
+    if (!c) return false;
+    i += c->size;
+  }
+  return true;
+}
+
 // Appends the sequence of c (at most U+10FFFF).
 void append(std::string& out, char32_t c);
 

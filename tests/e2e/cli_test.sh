@@ -52,9 +52,9 @@ station_keys=(distance_km heading_own_deg locator place call channel rx_mhz tx_m
 ./qthcalc --format csv JN59NM | check_csv "${pair_keys[@]}" || e2e_fail "pair CSV"
 ./qthcalc --format json FN31PR | check_json "${pair_keys[@]}" || e2e_fail "pair JSON"
 printf 'JO61QM JN59NM\nJO61QM,FN31PR\n51.5,13.3 50.1,8.6\n' | ./qthcalc --pairs --format csv |
-  check_csv "${pair_keys[@]}" || e2e_fail "pairs CSV"
-printf 'JO61QM JN59NM\nJO61QM JO61QM\n' | ./qthcalc --pairs --format json |
-  check_json "${pair_keys[@]}" || e2e_fail "pairs JSON"
+  check_csv line "${pair_keys[@]}" rest || e2e_fail "pairs CSV"
+printf 'JO61QM JN59NM DL1ABC\nJO61QM JO61QM\n' | ./qthcalc --pairs --format json |
+  check_json line "${pair_keys[@]}" rest || e2e_fail "pairs JSON"
 ./qthcalc --near 100 --format csv | check_csv "${station_keys[@]}" || e2e_fail "near CSV"
 ./qthcalc --find dresden --format json | check_json "${station_keys[@]}" || e2e_fail "find JSON"
 ./qthcalc --near 80 --wgs84 --format json |
