@@ -4,6 +4,7 @@
 # includes curses.
 #   core      <- console <- terminal
 #   core      <- console <- tui
+#   core      <- rotator <- tui
 #   core      <- import  <- cli
 #   core      <- rotator <- cli
 #   core      <- edi     <- cli
@@ -18,7 +19,7 @@ declare -A allowed=(
   [core]="core"
   [console]="core console"
   [terminal]="core console terminal"
-  [tui]="core console tui"
+  [tui]="core console rotator tui"
   [import]="core import"
   [rotator]="core rotator"
   [edi]="core edi"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/options.h"
 #include "rotator_fixture.h"
 
 namespace qth::testing {
@@ -41,6 +42,9 @@ TEST(RotateCommand, WrongUsage) {
       {"--no-wait", "JN59NM"},
       {"--timeout", "30", "JN59NM"},
       {"--rotator", "localhost:4533", "JN59NM"},
+      {"--rotator", "localhost:4533", "-d", "2"},
+      {"--rotator", "localhost:4533", "--format", "csv"},
+      {"--rotator", "localhost:0"},
       {"--rotate", "--timeout", "0", "JN59NM"},
       {"--rotate", "--timeout", "abc", "JN59NM"},
       {"--rotate", "--timeout", "3601", "JN59NM"},
@@ -62,6 +66,14 @@ TEST(RotateCommand, WrongUsage) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("QTHCALC_ROTATOR: Rotor-Adresse \"rotor:99999\""), std::string::npos)
       << r.err;
+}
+
+TEST(RotateCommand, RotatorAloneIsTheFullScreen) {
+  const cli::Parsed p = cli::parse_options({"--rotator", "[::1]:4534"});
+  ASSERT_TRUE(p.error.empty()) << p.error;
+  EXPECT_EQ(p.options.command, cli::Command::kScreen);
+  ASSERT_TRUE(p.options.rotator);
+  EXPECT_EQ(p.options.rotator->text(), "[::1]:4534");
 }
 
 TEST(RotateCommand, TurnsTheDummyRotatorToTheShownHeading) {

@@ -17,10 +17,12 @@ const char* const kUsage =
     "        qthcalc --near [KM] | --find TEXT | --pairs | --check [DATEI]... | --import CSV\n"
     "        qthcalc --rotate [--long-path] [--rotator ADRESSE] POSITION [POSITION]\n"
     "        qthcalc --edi LOG... [--fix [--force]]\n"
+    "        qthcalc --rotator ADRESSE (das Vollbild, F6/F7 drehen den Rotor)\n"
     "Mehr mit \"qthcalc --help\".\n";
 
 const char* const kHelp =
     "Aufruf: qthcalc                       den QTH-Rechner im Vollbild starten\n"
+    "        qthcalc --rotator ADRESSE     ... mit dem Rotor dort an F6 und F7\n"
     "        qthcalc [OPTION]... POSITION  Entfernung und Beam-Richtungen vom eigenen\n"
     "                                      Locator (aus qthcalc.cfg) zu POSITION\n"
     "        qthcalc [OPTION]... POS1 POS2 ... von POS1 zu POS2\n"
@@ -58,7 +60,8 @@ const char* const kHelp =
     "      --no-wait            mit --rotate: nicht warten, bis der Rotor dort steht\n"
     "      --timeout S          mit --rotate: höchstens S Sekunden warten (Vorgabe 90)\n"
     "      --rotator ADRESSE    der rotctld des Rotors, RECHNER:PORT (sonst aus\n"
-    "                           QTHCALC_ROTATOR, sonst localhost:4533)\n"
+    "                           QTHCALC_ROTATOR, sonst localhost:4533); allein:\n"
+    "                           das Vollbild, in dem F6/F7 den Rotor drehen\n"
     "\n"
     "Optionen:\n"
     "  -u, --circumference KM   Erdumfang 39940 bis 40078 km (sonst aus qthcalc.cfg)\n"
@@ -85,7 +88,8 @@ const char* const kHelp =
     "  qthcalc --points JO61QM JN62QS  Entfernung und QSO-Punkte\n"
     "  qthcalc --edi --fix log.edi     ein EDI-Log prüfen, log.edi.neu berichtigt\n"
     "\n"
-    "Umgebung: QTHCALC_ROTATOR=RECHNER:PORT nennt den rotctld für --rotate.\n"
+    "Umgebung: QTHCALC_ROTATOR=RECHNER:PORT nennt den rotctld für --rotate und\n"
+    "das Vollbild.\n"
     "\n"
     "Ende-Status: 0 in Ordnung, 1 eine Datei fehlt oder ist fehlerhaft oder der\n"
     "Rotor steht nicht am Ziel, 2 falscher Aufruf.\n";
@@ -211,9 +215,11 @@ Parsed parse_options(const std::vector<std::string>& args) {
   opterr = 0;
   int c;
   int index = 0;
+  bool others = false;  // an option besides --rotator
   while ((c = getopt_long(static_cast<int>(words.size()), argv.data(), ":hVu:d:", kLongOptions,
                           &index)) != -1) {
     const std::string arg = optarg != nullptr ? optarg : "";
+    if (c != kOptRotator) others = true;
     switch (c) {
       case 'h': commands.insert(Command::kHelp); break;
       case 'V': commands.insert(Command::kVersion); break;
@@ -322,7 +328,14 @@ Parsed parse_options(const std::vector<std::string>& args) {
                                         : "--timeout") +
                 " gilt nur mit --rotate");
   if (o.timeout && o.no_wait) return fail("--timeout gilt nur ohne --no-wait");
-  if (o.rotator && o.command != Command::kRotate) return fail("--rotator gilt nur mit --rotate");
+  // --rotator alone: the full screen, with the rotator's keys.
+  if (o.rotator && commands.empty() && o.operands.empty()) {
+    if (others) return fail("mit --rotator allein beginnt das Vollbild: keine weiteren Optionen");
+    o.command = Command::kScreen;
+    return p;
+  }
+  if (o.rotator && o.command != Command::kRotate)
+    return fail("--rotator gilt nur mit --rotate oder allein (für das Vollbild)");
 
   const bool lists = o.command == Command::kNear || o.command == Command::kFind;
   if (o.digi && !lists && o.command != Command::kImport)

@@ -10,6 +10,8 @@
 
 namespace qth::cli {
 
+// kScreen: --rotator alone, the full screen with the rotator's keys (the
+// program's start decides on it; the command line has nothing to run).
 enum class Command {
   kDistance,
   kPairs,
@@ -19,6 +21,7 @@ enum class Command {
   kImport,
   kRotate,
   kEdi,
+  kScreen,
   kHelp,
   kVersion
 };

@@ -21,6 +21,24 @@ struct Interrupted {
   bool hangup = false;  // the terminal is gone: show nothing, wait for nothing
 };
 
+// Work that goes on while the program waits for a key, such as a request
+// to a rotator: every key wait also watches the work's descriptor and its
+// time, calls run() when the descriptor is ready or the time has come, and
+// then waits on. Only key waits do; a delay (a message on the screen) does
+// not. run() may draw on the screen and leaves the cursor and the colour as
+// it found them.
+class Background {
+ public:
+  virtual ~Background() = default;
+  // The descriptor to watch (-1: none) and its poll() events.
+  virtual int fd() const = 0;
+  virtual short events() const = 0;
+  // Milliseconds until run() is due in any case; -1: only when the
+  // descriptor is ready.
+  virtual int due_in_ms() const = 0;
+  virtual void run() = 0;
+};
+
 class Console {
  public:
   virtual ~Console() = default;
@@ -68,6 +86,9 @@ class Console {
   // column left, a zero byte shows nothing, every other byte its glyph.
   std::uint8_t getche();
 
+  // The work key waits go on with (null: none); the console does not own it.
+  void set_background(Background* work) { background_ = work; }
+
   // Tone and time.
   virtual void sound(unsigned hz) = 0;
   virtual void nosound() = 0;
@@ -92,6 +113,7 @@ class Console {
 
   Screen screen_;
   bool left_ = false;
+  Background* background_ = nullptr;
 
  private:
   std::deque<std::uint8_t> pending_;

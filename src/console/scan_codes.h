@@ -74,6 +74,8 @@ enum Scan : std::uint8_t {
   kF3 = kScanCodes[kKeyF3].plain,
   kF4 = kScanCodes[kKeyF4].plain,
   kF5 = kScanCodes[kKeyF5].plain,
+  kF6 = kScanCodes[kKeyF6].plain,
+  kF7 = kScanCodes[kKeyF7].plain,
   kUp = kScanCodes[kKeyUp].plain,
   kDown = kScanCodes[kKeyDown].plain,
   kLeft = kScanCodes[kKeyLeft].plain,

@@ -204,10 +204,11 @@ struct TerminalConsole::Impl {
   // SIGCONT the program's screen is painted whole again (by the caller's
   // refresh). True if the screen needs that.
   bool suspend();
-  // Waits up to ms (-1: without end) for input or a signal; reads what
-  // arrived into the key input, or tells it that nothing was pending.
-  // True if anything woke the wait.
-  bool look(int ms);
+  // Waits up to ms (-1: without end) for input or a signal, and for extra
+  // (if given) to become ready, its revents set; reads what arrived into
+  // the key input, or tells it that nothing was pending. True if anything
+  // woke the wait.
+  bool look(int ms, pollfd* extra = nullptr);
   // Milliseconds the key input may still wait for the rest of a sequence;
   // `otherwise` when none is under way.
   int escape_wait(int otherwise) const;
@@ -347,9 +348,12 @@ int TerminalConsole::Impl::escape_wait(int otherwise) const {
   return static_cast<int>(std::max<KeyInput::Ms>(0, *deadline - now_ms()));
 }
 
-bool TerminalConsole::Impl::look(int ms) {
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
-  const int n = poll(fds, g_wake[0] >= 0 ? 2 : 1, ms);
+bool TerminalConsole::Impl::look(int ms, pollfd* extra) {
+  pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}, {-1, 0, 0}};
+  nfds_t count = g_wake[0] >= 0 ? 2 : 1;
+  if (extra != nullptr && extra->fd >= 0) fds[count++] = {extra->fd, extra->events, 0};
+  const int n = poll(fds, count, ms);
+  if (extra != nullptr) extra->revents = extra->fd >= 0 ? fds[count - 1].revents : 0;
   if (n < 0) {
     if (errno == EINTR) return true;
     gone();
@@ -605,7 +609,25 @@ bool TerminalConsole::next_key(Key& key, bool wait) {
     // Without wait: one look at what is there.
     if (!wait && looked) return false;
     looked = true;
-    m.look(wait ? m.escape_wait(-1) : 0);
+    if (!wait || background_ == nullptr) {
+      m.look(wait ? m.escape_wait(-1) : 0);
+    } else {
+      // The background's descriptor and time are watched too, except while
+      // a key's sequence is under way (its rest is due within milliseconds).
+      int ms = m.escape_wait(-1);
+      const bool sequence = m.input.deadline().has_value();
+      pollfd extra{-1, 0, 0};
+      if (!sequence) {
+        extra = {background_->fd(), background_->events(), 0};
+        const int due = background_->due_in_ms();
+        if (due >= 0 && (ms < 0 || due < ms)) ms = due;
+      }
+      m.look(ms, &extra);
+      if (!sequence && (extra.revents != 0 || background_->due_in_ms() == 0)) {
+        handle_signals();
+        background_->run();
+      }
+    }
     refresh();  // a resize may have come
   }
 }

@@ -1,5 +1,8 @@
 #include "testing/test_console.h"
 
+#include <poll.h>
+
+#include <algorithm>
 #include <numeric>
 
 namespace qth {
@@ -14,6 +17,7 @@ void TestConsole::sound(unsigned) {
 }
 
 void TestConsole::delay(unsigned ms) {
+  if (keep_screen_at_wait_ && !screen_at_wait_) screen_at_wait_ = screen_;
   waits_.push_back(ms);
   now_ms_ += ms;
 }
@@ -27,6 +31,23 @@ void TestConsole::check_stop() {
 
 unsigned long long TestConsole::total_wait() const {
   return std::accumulate(waits_.begin(), waits_.end(), 0ull);
+}
+
+bool TestConsole::run_background(std::chrono::milliseconds limit) {
+  using Clock = std::chrono::steady_clock;
+  const auto end = Clock::now() + limit;
+  for (;;) {
+    if (background_ == nullptr || (background_->fd() < 0 && background_->due_in_ms() < 0))
+      return true;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) return false;
+    int ms = static_cast<int>(left);
+    const int due = background_->due_in_ms();
+    if (due >= 0) ms = std::min(ms, due);
+    pollfd fd{background_->fd(), background_->events(), 0};
+    const int n = ::poll(&fd, fd.fd >= 0 ? 1 : 0, ms);
+    if (n > 0 || background_->due_in_ms() == 0) background_->run();
+  }
 }
 
 bool TestConsole::next_key(Key& key, bool wait) {

@@ -2,10 +2,12 @@
 // wait, a bell count, and the cells of the screen to read back.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +40,11 @@ class TestConsole : public Console {
   // with that scan code). Returns false when it has none either.
   using KeySource = std::function<bool(std::uint8_t& first, std::uint8_t& scan)>;
   void set_key_source(KeySource source) { source_ = std::move(source); }
+  // Lets the work that key waits go on with (set_background) run as the
+  // terminal's key wait does, waiting for real on its descriptor and its
+  // time: until it has nothing more to do (true) or `limit` has passed
+  // (false). Its messages' waits go on the virtual clock.
+  bool run_background(std::chrono::milliseconds limit);
 
   void sound(unsigned hz) override;
   void nosound() override { tone_on_ = false; }
@@ -53,6 +60,11 @@ class TestConsole : public Console {
   const Screen& presented() const { return presented_; }
   int presents() const { return presents_; }
 
+  // The screen as it was at the first wait since the counters were reset
+  // (a message shown during its beeps); kept only once asked for.
+  void keep_screen_at_wait() { keep_screen_at_wait_ = true; }
+  const std::optional<Screen>& screen_at_wait() const { return screen_at_wait_; }
+
   unsigned long long now_ms() const { return now_ms_; }
   const std::vector<unsigned>& waits() const { return waits_; }
   unsigned long long total_wait() const;
@@ -60,6 +72,7 @@ class TestConsole : public Console {
   void reset_counters() {
     waits_.clear();
     bells_ = 0;
+    screen_at_wait_.reset();
   }
 
  protected:
@@ -81,6 +94,8 @@ class TestConsole : public Console {
   int work_interrupt_ = -1;  // check_stop() calls until the stop; -1 none
   bool work_hangup_ = false;
   int stop_checks_ = 0;
+  bool keep_screen_at_wait_ = false;
+  std::optional<Screen> screen_at_wait_;
 };
 
 }  // namespace qth

@@ -5,6 +5,7 @@
 #include "tui/dms_edit.h"
 #include "tui/locator_edit.h"
 #include "tui/radius_search.h"
+#include "tui/rotator_keys.h"
 #include "tui/screen_text.h"
 #include "tui/settings_keys.h"
 #include "tui/text_search.h"
@@ -63,6 +64,8 @@ bool accepted_scan(const App& a, std::uint8_t scan) {
     case kAltUp:
     case kAltDown: return true;
     case kF3: return a.search_running();
+    case kF6:
+    case kF7: return a.rotator != nullptr;
     case kUp:
     case kDown:
     case kCtrlUp:
@@ -91,6 +94,8 @@ std::uint8_t extended(App& a) {
       return kNothing;
     case kF4:
     case kF5: return radius_search_start(a, scan);
+    case kF6:
+    case kF7: return rotator_key(a, scan);
     case kPgUp:
     case kPgDn:
     case kAltUp:

@@ -43,7 +43,13 @@ void Wink(App& a) {
   a.con.gotoxy(kFigureColumn, kForeignHeadingRow);
   a.con.cputs(degrees_figure(h.foreign, a.stelle));
   a.con.gotoxy(kFigureColumn, kOwnHeadingRow);
-  a.con.cputs(degrees_figure(h.own, a.stelle));
+  const std::string own = degrees_figure(h.own, a.stelle);
+  a.con.cputs(own);
+  // Without a figure on the row there is nothing to turn the rotator to.
+  if (own.empty())
+    a.own_heading.reset();
+  else
+    a.own_heading = h.own;
 }
 
 }  // namespace qth::tui

@@ -12,6 +12,7 @@
 #include "tui/distance.h"
 #include "tui/locators.h"
 #include "tui/panel.h"
+#include "tui/rotator_keys.h"
 #include "tui/screen_layout.h"
 #include "tui/screen_text.h"
 #include "tui/station_file.h"
@@ -26,6 +27,7 @@ namespace {
 enum class Variant { kStartup, kChanged, kTextStation, kRadiusStation };
 
 void clear_results(App& a, int width) {
+  a.own_heading.reset();
   for (int row = kDistanceRow; row <= kForeignHeadingRow; ++row) {
     a.con.gotoxy(kResultColumn, row);
     a.con.cputs(std::string(width, ' '));
@@ -122,6 +124,7 @@ void startup(App& a) {
   cfg(a);
   locator_recomputation(a, Variant::kStartup);
   cursor_to_foreign_locator(a);
+  rotator_startup(a);
 }
 
 bool act(App& a) {
@@ -172,6 +175,9 @@ int run(App& a) {
       a.ausw = kNoSearch;
     }
   }
+  // A request to the rotator ends with the screen: its connection closes.
+  a.con.set_background(nullptr);
+  a.rotator.reset();
   try {
     shutdown(a);
   } catch (const Interrupted&) {

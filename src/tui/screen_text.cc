@@ -128,8 +128,6 @@ void bild3(App& a) {
   }
 }
 
-namespace {
-// Steps 2-4 of every message: eight beeps, then the message erased.
 void beep_and_erase(App& a, int erase_width) {
   Console& c = a.con;
   for (int i = 0; i < 8; ++i) {
@@ -144,6 +142,7 @@ void beep_and_erase(App& a, int erase_width) {
   c.textcolor(kWhite);
 }
 
+namespace {
 void message(App& a, std::string_view text) {
   a.con.gotoxy(kMessageColumn, kMessageRow);
   a.con.textcolor(kLightRed);

@@ -24,5 +24,8 @@ void Beep(App& a);   // "Falsche Eingabe!"
 void Beep1(App& a);  // equal locators
 void Beep2(App& a);  // almost equal positions
 void Beep3(App& a);  // ESC during a search
+// Steps 2-4 of every message, for one drawn at the message place: eight
+// beeps, then erase_width columns blanked in light green; colour white.
+void beep_and_erase(App& a, int erase_width);
 
 }  // namespace qth::tui

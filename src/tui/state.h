@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -11,6 +12,8 @@
 #include "core/great_circle.h"
 #include "core/read_file.h"
 #include "core/settings.h"
+#include "rotator/connection.h"
+#include "rotator/turn.h"
 #include "tui/codes.h"
 
 namespace qth::tui {
@@ -28,6 +31,9 @@ struct State : Settings {
   float Ent = 0, E = 0;
   std::uint8_t eanz = 0;
   long double help1 = 0, help2 = 0;
+  // The own beam heading row 23 shows (with stelle decimals); none while
+  // the row is blank.
+  std::optional<float> own_heading;
 
   const float pi = kPi;
 
@@ -70,6 +76,12 @@ struct App : State {
   // The radius search's distances from the own locator, kept from one step
   // (and one search) to the next while the own locator stays.
   std::unique_ptr<search::DistanceTable> radius_table;
+  // The rotctld whose rotator F6 and F7 turn; none: the keys are refused.
+  std::optional<rotator::Address> rotator_address;
+  rotator::Timeouts rotator_timeouts;
+  // Its requests (a RotatorControl), which go on while the keys are read;
+  // made at start-up when there is an address.
+  std::unique_ptr<Background> rotator;
 };
 
 }  // namespace qth::tui

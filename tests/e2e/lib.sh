@@ -11,6 +11,8 @@ E2E_FAILED=0
 # Extra environment for the program, e.g. E2E_ENV="TERM=screen" before
 # e2e_start runs it under another terminal type.
 E2E_ENV=${E2E_ENV:-}
+# Arguments for the program in e2e_start, e.g. E2E_ARGS="--rotator HOST:PORT".
+E2E_ARGS=${E2E_ARGS:-}
 
 e2e_cleanup() {
   tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
@@ -42,7 +44,7 @@ e2e_start() {
   tmux -L "$E2E_SOCKET" -f "$d/tmux.conf" new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
     -e LANG=C.UTF-8 -c "$dir" \
     "seq -f 'Shell-Zeile %g' 30; cd '$dir' && stty -g > '$d/stty.before';
-     sh -c 'echo \$\$ > \"$d/pid\"; exec env $E2E_ENV ./qthcalc'; rc=\$?;
+     sh -c 'echo \$\$ > \"$d/pid\"; exec env $E2E_ENV ./qthcalc $E2E_ARGS'; rc=\$?;
      stty -g > '$d/stty.after'; echo \"EXIT:\$rc\" > '$d/exit'; sleep 30"
   tmux -L "$E2E_SOCKET" set -w -t "$E2E_SESSION" window-size manual >/dev/null
 }
