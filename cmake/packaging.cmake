@@ -15,8 +15,9 @@ set_property(CACHE QTH_INSTALL_LAYOUT PROPERTY STRINGS auto fhs folder)
 if(NOT QTH_INSTALL_LAYOUT MATCHES "^(auto|fhs|folder)$")
   message(FATAL_ERROR "QTH_INSTALL_LAYOUT is \"${QTH_INSTALL_LAYOUT}\"; use auto, fhs or folder")
 endif()
-set(QTH_PACKAGE_MAINTAINER "Die qthcalc-Entwickler <qthcalc@example.org>" CACHE STRING
-    "Maintainer of the Debian package")
+# The maintainers' address is the one the project's commits carry.
+set(QTH_PACKAGE_MAINTAINER
+    "Seed 6a493a0d maintainers <maintainers@users.noreply.c-seed-6a493a0d.example>")
 
 # The package's changelog names the version it describes.
 file(STRINGS packaging/changelog qth_changelog_top LIMIT_COUNT 1)
@@ -31,7 +32,9 @@ install(CODE "
   set(qth_source \"${CMAKE_CURRENT_SOURCE_DIR}\")
   set(qth_stage \"${CMAKE_CURRENT_BINARY_DIR}/install-stage\")
   set(qth_program \"$<TARGET_FILE:qthcalc>\")
+  set(qth_manual \"${CMAKE_CURRENT_BINARY_DIR}/qthcalc.1\")
   set(qth_strip \"${CMAKE_STRIP}\")
+  set(qth_epoch \"${QTH_SOURCE_DATE_EPOCH}\")
 ")
 
 install(CODE [[
@@ -68,6 +71,15 @@ install(CODE [[
         file(CHMOD "${new}" PERMISSIONS ${qth_exec_mode})
       endforeach()
     endforeach()
+  endfunction()
+
+  # qth_date_files(FILE...): the installed files (under DESTDIR) get the
+  # date of the sources, so that two builds of them do not differ.
+  function(qth_date_files)
+    if(qth_epoch)
+      list(TRANSFORM ARGN PREPEND "$ENV{DESTDIR}")
+      execute_process(COMMAND touch -h -d "@${qth_epoch}" ${ARGN})
+    endif()
   endfunction()
 
   # qth_strip_installed(FILE): strips FILE under DESTDIR when the install
@@ -115,14 +127,15 @@ install(CODE [[
          "${qth_source}/data/kanal.txt" DESTINATION "${sharedir}" FILE_PERMISSIONS ${qth_file_mode})
 
     # Compressed without name and time stamp, so the package is reproducible.
-    foreach(pair "man/qthcalc.1.gz=docs/qthcalc.1" "doc/changelog.gz=packaging/changelog"
-                 "doc/README.md.gz=README.md" "doc/file-formats.md.gz=docs/file-formats.md")
+    foreach(pair "man/qthcalc.1.gz=${qth_manual}" "doc/changelog.gz=${qth_source}/packaging/changelog"
+                 "doc/README.md.gz=${qth_source}/README.md"
+                 "doc/file-formats.md.gz=${qth_source}/docs/file-formats.md")
       string(REGEX MATCH "^[^=]+" to "${pair}")
       string(REGEX REPLACE "^[^=]+=" "" from "${pair}")
-      execute_process(COMMAND gzip -n -9 -c "${qth_source}/${from}" OUTPUT_FILE "${stage}/${to}"
+      execute_process(COMMAND gzip -n -9 -c "${from}" OUTPUT_FILE "${stage}/${to}"
                       RESULT_VARIABLE rc)
       if(NOT rc EQUAL 0)
-        message(FATAL_ERROR "gzip failed on ${qth_source}/${from}")
+        message(FATAL_ERROR "gzip failed on ${from}")
       endif()
     endforeach()
     file(INSTALL "${stage}/man/qthcalc.1.gz" DESTINATION "${qth_prefix}/share/man/man1"
@@ -135,11 +148,19 @@ install(CODE [[
     file(INSTALL "${stage}/lintian/qthcalc" DESTINATION "${qth_prefix}/share/lintian/overrides"
          FILE_PERMISSIONS ${qth_file_mode})
     file(REMOVE_RECURSE "${stage}")
+    qth_date_files("${libdir}/qthcalc" "${qth_prefix}/bin/qthcalc" "${sharedir}/relais.dat"
+                   "${sharedir}/digi.dat" "${sharedir}/kanal.txt"
+                   "${qth_prefix}/share/man/man1/qthcalc.1.gz"
+                   "${qth_prefix}/share/doc/qthcalc/changelog.gz"
+                   "${qth_prefix}/share/doc/qthcalc/README.md.gz"
+                   "${qth_prefix}/share/doc/qthcalc/file-formats.md.gz"
+                   "${qth_prefix}/share/doc/qthcalc/copyright"
+                   "${qth_prefix}/share/lintian/overrides/qthcalc")
   else()
     qth_make_dirs("${qth_prefix}/man/man1")
     file(INSTALL "${qth_program}" DESTINATION "${qth_prefix}" FILE_PERMISSIONS ${qth_exec_mode})
     qth_strip_installed("${qth_prefix}/qthcalc")
-    file(INSTALL "${qth_source}/docs/qthcalc.1" DESTINATION "${qth_prefix}/man/man1"
+    file(INSTALL "${qth_manual}" DESTINATION "${qth_prefix}/man/man1"
          FILE_PERMISSIONS ${qth_file_mode})
     # The user's own lists and channel table are never replaced.
     foreach(sample relais.dat digi.dat kanal.txt)

@@ -162,6 +162,9 @@ if ! lintian --fail-on error,warning "$deb" >"$E2E_DIR/lintian" 2>&1; then
   e2e_fail "lintian reports errors or warnings"
 fi
 grep -v 'running with root privileges' "$E2E_DIR/lintian" || true
+# Built with Debian's hardening flags: lintian's informational tags miss none.
+lintian -I --pedantic "$deb" >"$E2E_DIR/lintian" 2>&1 || true
+if grep 'hardening-' "$E2E_DIR/lintian" >&2; then e2e_fail "the program lacks hardening"; fi
 
 # Every folder and file of the package may be read (and the programs
 # started) by anyone, whatever the umask of the build.
@@ -171,6 +174,12 @@ bad=$(dpkg-deb -c "$deb" | awk '$1 !~ /^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x)$/ { p
 run_logged "dpkg -i" dpkg -i "$deb"
 installed=1
 expect_verified "after the install"
+libs=$(ldd /usr/lib/qthcalc/qthcalc)
+for lib in libstdc++ libcsv libGeographicLib; do
+  grep -q "$lib" <<<"$libs" || e2e_fail "not linked as a shared library: $lib"
+done
+[[ $(zcat /usr/share/man/man1/qthcalc.1.gz | head -1) == *'"qthcalc 1.0"'* ]] ||
+  e2e_fail "manual page: $(zcat /usr/share/man/man1/qthcalc.1.gz | head -1)"
 if command -v shellcheck >/dev/null; then
   shellcheck /usr/bin/qthcalc || e2e_fail "shellcheck reports /usr/bin/qthcalc"
 fi
