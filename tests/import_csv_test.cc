@@ -129,7 +129,7 @@ const std::vector<CsvCase>& csv_cases() {
        "1,Bautzen,438.700000,-,7.600000,,FM,JO71CE\r\n"
        "2,Anruf,145.500000,,0.600000,,FM,JO61QM\r\n"
        "3,Split,430.675000,split,431.275000,,FM,JO61QM\r\n"
-       "4,Oben,29.680000,+,0.100000,,FM,JO61QM\r\n",
+       "4,Oben,29.680000,-,0.100000,,FM,JO61QM\r\n",
        {{"Comment", Field::kLocator}},
        "",
        rec("JO61RD", "Meissen", "", "RV52", "RPT", "FM") +
@@ -139,7 +139,7 @@ const std::vector<CsvCase>& csv_cases() {
            rec("JO61QM", "Oben", "", "29680", "RPT", "FM"),
        kNewTable + table_line("RV52", "145.6500", "145.0500") +
            table_line("RU696", "438.7000", "431.1000") + table_line("V40", "145.5000", "145.5000") +
-           table_line("RU54", "430.6750", "431.2750") + table_line("29680", "29.6800", "29.7800"),
+           table_line("RU54", "430.6750", "431.2750") + table_line("29680", "29.6800", "29.5800"),
        {}},
       {"an unsigned offset without Duplex lies below the output, a signed one is added",
        "Call,Locator,RX,Ablage\n"
@@ -163,6 +163,27 @@ const std::vector<CsvCase>& csv_cases() {
        rec("JO61QM", "", "QQ0A", "V48") + rec("JO61QM", "", "QQ0E", "RV48"),
        kNewTable + table_line("V48", "145.6000", "145.6000"),
        {3, 4, 5, 6}},
+      {"a header's unit is honoured",
+       "Call;Locator;Frequenz (kHz);Ablage kHz\n"
+       "QQ0A;JO61QM;438650;-7600\n"
+       "QQ0B;JO61QM;145,6 MHz;-600\n",
+       {},
+       "",
+       rec("JO61QM", "", "QQ0A", "RU692") + rec("JO61QM", "", "QQ0B", "RV48"),
+       kNewTable + table_line("RU692", "438.6500", "431.0500") +
+           table_line("RV48", "145.6000", "145.0000"),
+       {}},
+      {"a frequency in no amateur band in its unit is refused, not guessed",
+       "Call;Locator;RX;TX\n"
+       "QQ0A;JO61QM;438650;431050\n"
+       "QQ0B;JO61QM;438.650;431050 kHz\n"
+       "QQ0C;JO61QM;145.6;100.0\n"
+       "QQ0D;JO61QM;145.6;145.0.0\n",
+       {},
+       "",
+       rec("JO61QM", "", "QQ0B", "RU692"),
+       kNewTable + table_line("RU692", "438.6500", "431.0500"),
+       {2, 4, 5}},
       {"the existing table: known channel kept, a clash reported, a new one appended",
        "Call;Locator;Kanal;RX;TX\n"
        "QQ0A;JO61QM;;145.6000;145.0000\n"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "import/frequency.h"
 #include "import/text.h"
 
 namespace qth::importer {
@@ -89,6 +90,9 @@ std::string normalize_column_name(std::string_view utf8) {
   if (!s.empty() && (s.back() == ')' || s.back() == ']')) {
     const std::size_t open = s.rfind(s.back() == ')' ? '(' : '[');
     if (open != std::string_view::npos && open > 0) s = trim(s.substr(0, open));
+  } else if (unit_of_header(s)) {
+    // A unit as the last word: "Offset kHz".
+    s = trim(s.substr(0, s.find_last_of(" \t_-")));
   }
   std::string out;
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -183,6 +187,7 @@ Columns::Columns(const std::vector<CsvRow>& rows, const std::vector<ColumnMappin
     for (const Candidate& c : list) {
       if (field == Field::kPlace && !c.by_user && only_numbers(rows, c.index)) continue;
       chosen_[field] = c.index;
+      if (const auto unit = unit_of_header(header[c.index])) units_[field] = *unit;
       break;
     }
   }
@@ -192,6 +197,11 @@ std::string_view Columns::value(const CsvRow& row, Field f) const {
   const auto it = chosen_.find(f);
   if (it == chosen_.end() || it->second >= row.fields.size()) return {};
   return trim_field(row.fields[it->second]);
+}
+
+int Columns::unit(Field f) const {
+  const auto it = units_.find(f);
+  return it == units_.end() ? kMhzExponent : it->second;
 }
 
 std::optional<Field> Columns::field_of(std::size_t index) const {

@@ -15,7 +15,8 @@
 namespace qth::importer {
 
 // A header name as compared: lower case (A-Z and the umlauts), without
-// blanks, '-', '_', '.', '/' and a trailing "(...)" or "[...]".
+// blanks, '-', '_', '.', '/', a trailing "(...)" or "[...]" and a unit of
+// frequency as its last word ("Offset kHz").
 std::string normalize_column_name(std::string_view utf8);
 
 // The field a known header name (normalized) stands for, with its rank:
@@ -39,11 +40,15 @@ class Columns {
   bool has(Field f) const { return chosen_.contains(f); }
   // The field's value in row, trimmed (trim_field); empty without its column.
   std::string_view value(const CsvRow& row, Field f) const;
+  // The unit of the field's values as the power of ten of its hertz: the
+  // one its header names ("Frequenz (kHz)"), else MHz.
+  int unit(Field f) const;
   // The field the column at index was chosen for, if any.
   std::optional<Field> field_of(std::size_t index) const;
 
  private:
   std::map<Field, std::size_t> chosen_;
+  std::map<Field, int> units_;
 };
 
 }  // namespace qth::importer

@@ -116,55 +116,75 @@ std::optional<std::array<char, 6>> position_of(const CsvRow& row, const Columns&
   return loc;
 }
 
-// The station's input frequency by the input column, else Duplex and
-// Offset; nullopt for simplex or when unreadable (reported).
-std::optional<Hz> input_of(const CsvRow& row, const Columns& cols, Hz output,
-                           const Report& report) {
-  std::optional<Hz> input;
+// A frequency of the row in the unit of its column; nullopt when it is
+// unreadable or lies in no amateur band (reported: the row is left out,
+// since a station with a wrong frequency is worse than none).
+std::optional<Hz> frequency_of(std::string_view text, int unit, std::string_view what,
+                               const Report& report) {
+  const auto hz = parse_frequency(text, unit);
+  if (!hz)
+    report(std::string(what) + " " + quoted(text) + " unlesbar – Zeile ausgelassen");
+  else if (!amateur_band(*hz))
+    report(std::string(what) + " " + quoted(text) +
+           " liegt in keinem Amateurfunkband (gelesen in " + std::string(unit_name(unit)) +
+           ") – Zeile ausgelassen");
+  else
+    return hz;
+  return std::nullopt;
+}
+
+// The station's input frequency (none: simplex) by the input column, else
+// by Duplex and Offset.
+struct Input {
+  bool known = true;  // false: not to be determined (reported), the row is left out
+  std::optional<Hz> hz;
+};
+
+Input input_of(const CsvRow& row, const Columns& cols, Hz output, const Report& report) {
+  const Input unknown{false, std::nullopt};
   if (const std::string_view in = cols.value(row, Field::kInput); !in.empty()) {
-    input = parse_mhz(in);
-    if (!input) report("Eingabefrequenz " + quoted(in) + " unlesbar – als Simplex eingetragen");
-    return input;
+    const auto hz = frequency_of(in, cols.unit(Field::kInput), "Eingabefrequenz", report);
+    return hz ? Input{true, hz} : unknown;
   }
   const std::string_view offset_text = cols.value(row, Field::kOffset);
+  const int offset_unit = cols.unit(Field::kOffset);
+  std::optional<Hz> input;
   if (cols.has(Field::kDuplex)) {
     const std::string duplex = lower_ascii(cols.value(row, Field::kDuplex));
-    if (duplex.empty() || duplex == "off" || duplex == "simplex" || duplex == "none")
-      return std::nullopt;
+    if (duplex.empty() || duplex == "off" || duplex == "simplex" || duplex == "none") return {};
     if (duplex == "+" || duplex == "-") {
-      const auto offset = parse_offset_mhz(offset_text);
+      const auto offset = parse_offset(offset_text, offset_unit);
       if (!offset) {
         report("Duplex " + quoted(duplex) + " ohne lesbare Ablage " + quoted(offset_text) +
-               " – als Simplex eingetragen");
-        return std::nullopt;
+               " – Zeile ausgelassen");
+        return unknown;
       }
       const Hz size = offset->hz < 0 ? -offset->hz : offset->hz;
       input = duplex == "+" ? output + size : output - size;
     } else if (duplex == "split") {
-      input = parse_mhz(offset_text);
-      if (!input) {
-        report("Duplex „split“ ohne lesbare Eingabefrequenz in Offset " + quoted(offset_text) +
-               " – als Simplex eingetragen");
-        return std::nullopt;
-      }
+      const auto hz = frequency_of(offset_text, offset_unit,
+                                   "Duplex „split“: Eingabefrequenz in Offset", report);
+      return hz ? Input{true, hz} : unknown;
     } else {
       report("Duplex-Angabe " + quoted(duplex) +
-             " unbekannt (erwartet +, -, split oder off) – als Simplex eingetragen");
-      return std::nullopt;
+             " unbekannt (erwartet +, -, split oder off) – Zeile ausgelassen");
+      return unknown;
     }
   } else if (!offset_text.empty()) {
-    const auto offset = parse_offset_mhz(offset_text);
+    const auto offset = parse_offset(offset_text, offset_unit);
     if (!offset) {
-      report("Ablage " + quoted(offset_text) + " unlesbar – als Simplex eingetragen");
-      return std::nullopt;
+      report("Ablage " + quoted(offset_text) + " unlesbar – Zeile ausgelassen");
+      return unknown;
     }
     input = offset->signed_ ? output + offset->hz : output - offset->hz;
   }
-  if (input && *input <= 0) {
-    report("Die Ablage ergibt keine gültige Eingabefrequenz – als Simplex eingetragen");
-    return std::nullopt;
+  if (input && (*input <= 0 || !amateur_band(*input))) {
+    report("Die Ablage " + quoted(offset_text) + " (gelesen in " +
+           std::string(unit_name(offset_unit)) +
+           ") ergibt keine Eingabefrequenz in einem Amateurfunkband – Zeile ausgelassen");
+    return unknown;
   }
-  return input;
+  return {true, input};
 }
 
 // The row's channel key (five bytes, upper case): the channel column, else
@@ -177,13 +197,15 @@ std::optional<std::string> channel_of(const CsvRow& row, const Columns& cols, Ch
                                       const Report& report) {
   std::optional<Hz> output;
   if (const std::string_view out = cols.value(row, Field::kOutput); !out.empty()) {
-    output = parse_mhz(out);
-    if (!output) {
-      report("Ausgabefrequenz " + quoted(out) + " unlesbar – Zeile ausgelassen");
-      return std::nullopt;
-    }
+    output = frequency_of(out, cols.unit(Field::kOutput), "Ausgabefrequenz", report);
+    if (!output) return std::nullopt;
   }
-  const std::optional<Hz> in = output ? input_of(row, cols, *output, report) : std::nullopt;
+  std::optional<Hz> in;
+  if (output) {
+    const Input input = input_of(row, cols, *output, report);
+    if (!input.known) return std::nullopt;
+    in = input.hz;
+  }
 
   std::string channel = upper_ascii(to_cp437(cols.value(row, Field::kChannel)));
   const bool derived = channel.empty() && output;

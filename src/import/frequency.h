@@ -15,17 +15,42 @@ namespace qth::importer {
 
 using Hz = std::int64_t;
 
-// "145.6000", "145,6", "438.650 MHz": MHz with '.' or ',' as the decimal
-// mark, rounded to the hertz; nullopt unless it is a number above 0 and
-// below 10^6 MHz.
-std::optional<Hz> parse_mhz(std::string_view text);
+// A unit of frequency as the power of ten of its hertz: 0 Hz, 3 kHz, 6 MHz,
+// 9 GHz.
+constexpr int kMhzExponent = 6;
 
-// An offset in MHz: as parse_mhz, with an optional sign, 0 allowed.
+// The unit a CSV header names for its column, in brackets or as its last
+// word ("Frequenz (kHz)", "RX [MHz]", "Offset kHz"), case aside; nullopt
+// for none.
+std::optional<int> unit_of_header(std::string_view name);
+
+// "145.6000", "145,6", "438.650 MHz", "438650 kHz": a number with '.' or
+// ',' as the decimal mark in the unit 10^exponent Hz, or in the unit
+// written after it (Hz, kHz, MHz or GHz), rounded to the hertz; nullopt
+// unless it is a number above 0 and below 10^12 Hz.
+std::optional<Hz> parse_frequency(std::string_view text, int exponent);
+inline std::optional<Hz> parse_mhz(std::string_view text) {
+  return parse_frequency(text, kMhzExponent);
+}
+
+// An offset: as parse_frequency, with an optional sign, 0 allowed.
 struct Offset {
   Hz hz = 0;
   bool signed_ = false;  // a '+' or '-' was written
 };
-std::optional<Offset> parse_offset_mhz(std::string_view text);
+std::optional<Offset> parse_offset(std::string_view text, int exponent);
+inline std::optional<Offset> parse_offset_mhz(std::string_view text) {
+  return parse_offset(text, kMhzExponent);
+}
+
+// Whether the frequency lies in a band allocated to the amateur service
+// in one of the three ITU regions (2200 m to 1 mm, with the national 60 m
+// and 4 m bands). A value outside them is no station's frequency in the
+// unit it was read in.
+bool amateur_band(Hz hz);
+
+// "MHz", "kHz", "Hz" or "GHz" for a unit exponent.
+std::string_view unit_name(int exponent);
 
 // MHz with four decimals ("145.6000"); with fewer when that does not fit
 // in width characters (the table's TX column holds "1297.500").

@@ -124,7 +124,11 @@ struct ImportResult {
 // reported and left out.
 //
 // Frequencies: RX/TX are the user's receive and transmit frequencies, so
-// RX is the station's output. The input comes from the input column, else
+// RX is the station's output. They are read in MHz, or in the unit the
+// column's header names ("Frequenz (kHz)", "Offset kHz") or the value
+// carries ("438650 kHz"); a frequency that lies in no amateur band so
+// read, or that cannot be read, is reported and its row left out, as is a
+// row whose input cannot be determined. The input comes from the input column, else
 // from Duplex and Offset ("+"/"-": output plus/minus the offset, "split":
 // the offset is the input, "off" or empty: none); without a Duplex column
 // a signed Offset is added to the output and an unsigned one subtracted
