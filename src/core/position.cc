@@ -20,11 +20,12 @@ char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned 
 
 std::optional<NamedPosition> parse_locator(std::string_view text) {
   const std::size_t n = text.size();
-  if (n != 4 && n != 6 && n != 8 && n != 10) return std::nullopt;
+  if (n < 2 || n > 12 || n % 2 != 0) return std::nullopt;
   std::string loc;
   for (char c : text) loc.push_back(upper(c));
+  // The sixth pair, digits again, is only for reading a position.
   for (std::size_t i = 0; i < n; ++i)
-    if (!locator_char_valid(i, loc[i])) return std::nullopt;
+    if (i < 10 ? !locator_char_valid(i, loc[i]) : loc[i] < '0' || loc[i] > '9') return std::nullopt;
 
   Position p;
   if (n == 6) {
@@ -32,9 +33,15 @@ std::optional<NamedPosition> parse_locator(std::string_view text) {
   } else {
     // The south-west corner of the square, then the centre of the finest
     // division given.
-    long double lon = -180.0L + 20 * (loc[0] - 'A') + 2 * (loc[2] - '0');
-    long double lat = -90.0L + 10 * (loc[1] - 'A') + (loc[3] - '0');
-    long double w = 2, h = 1;  // size of the square in degrees
+    long double lon = -180.0L + 20 * (loc[0] - 'A');
+    long double lat = -90.0L + 10 * (loc[1] - 'A');
+    long double w = 20, h = 10;  // size of the square in degrees
+    if (n >= 4) {
+      w /= 10;
+      h /= 10;
+      lon += w * (loc[2] - '0');
+      lat += h * (loc[3] - '0');
+    }
     if (n >= 6) {
       w /= 24;
       h /= 24;
@@ -52,6 +59,12 @@ std::optional<NamedPosition> parse_locator(std::string_view text) {
       h /= 24;
       lon += w * (loc[8] - 'A');
       lat += h * (loc[9] - 'A');
+    }
+    if (n >= 12) {
+      w /= 10;
+      h /= 10;
+      lon += w * (loc[10] - '0');
+      lat += h * (loc[11] - '0');
     }
     p = {lon + w / 2, lat + h / 2};
   }

@@ -1,4 +1,4 @@
-// Positions as a user writes them: a Maidenhead locator of 4, 6, 8 or 10
+// Positions as a user writes them: a Maidenhead locator of 2 to 12
 // characters (the centre of the square it names), or decimal degrees.
 #pragma once
 
@@ -19,10 +19,12 @@ struct NamedPosition {
 };
 
 // Parses one position:
-// - a locator of 4, 6, 8 or 10 characters in any case ("JO61", "jo61qm",
-//   "JO61QM52", "JO61QM52KX"). A six-character locator gives exactly the
-//   sub-square centre the full screen computes (locator_centre); the other
-//   lengths the exact centre of their square.
+// - a locator of 2, 4, 6, 8, 10 or 12 characters in any case ("JO",
+//   "JO61", "jo61qm", "JO61QM52", "JO61QM52KX", "JO61QM52KX38"; the sixth
+//   pair is digits, a tenth of the fifth's square each way, as Hamlib reads
+//   it). A six-character locator gives exactly the sub-square centre the
+//   full screen computes (locator_centre); the other lengths the exact
+//   centre of their square.
 // - decimal degrees "LAT,LON" ("51.5208,13.375", "-33.9,18.4"), or with
 //   hemisphere letters before or after each number (N/S for the latitude,
 //   O/E/W for the longitude), in which case the order is free
