@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/block_scan.h"
 #include "core/distance_table.h"
 #include "core/great_circle.h"
 #include "core/locator.h"
@@ -386,6 +387,21 @@ std::string station_file(const FileShape& shape, std::mt19937& rng, Record recor
   return out;
 }
 
+// The scan shapes the twins run under: the program's, and blocks of a few
+// lines read by four threads, so that the files here are scanned in many
+// blocks at once and steps end in blocks other threads have not reached.
+const search::ScanShape kShapesOfScan[] = {{}, {7, 4}, {1, 3}};
+
+struct ShapeOfScan {
+  explicit ShapeOfScan(const search::ScanShape& s) { search::set_scan_shape(s); }
+  ~ShapeOfScan() { search::set_scan_shape({}); }
+};
+
+std::string shape_name(const search::ScanShape& s) {
+  return std::to_string(s.block_lines) + " lines a block, " + std::to_string(s.threads) +
+         " threads";
+}
+
 // Runs both steps until the search ends, comparing after every step.
 template <typename Fast, typename Plain, typename Between, typename Compare>
 int run_twins(Twins& t, Fast fast, Plain plain, Between between, Compare compare) {
@@ -406,60 +422,64 @@ TEST(RadiusStep, LeavesWhatTheRecordByRecordStepLeaves) {
   std::mt19937 rng(17);
   const char* const owns[] = {"JO61QM", "AA00AA", "JJ00AA", "RR99XX"};
   int hits = 0, files = 0;
-  for (const FileShape& shape : kShapes) {
-    for (int round = 0; round < 2; ++round) {
-      const char* own = owns[files++ % std::size(owns)];
-      SCOPED_TRACE(std::string(own) + ", " + std::to_string(shape.records) + " records, shape " +
-                   std::to_string(static_cast<int>(shape.ending)));
-      // Stations anywhere, in the own field or square, on the own locator,
-      // and some without a valid locator.
-      std::vector<std::string> locs;
-      auto record = [&](int i) {
-        std::string loc = random_locator(rng);
-        const unsigned kind = rng() % 100;
-        if (kind < 2) {
-          loc = own;
-        } else if (kind < 10) {
-          loc[rng() % 6] = "as9:Z "[rng() % 6];
-        } else if (kind < 50) {
-          loc[0] = own[0];
-          loc[1] = own[1];
-          if (kind < 25) loc[2] = own[2], loc[3] = own[3];
+  for (const search::ScanShape& scan : kShapesOfScan) {
+    SCOPED_TRACE(shape_name(scan));
+    const ShapeOfScan shape_of_scan(scan);
+    for (const FileShape& shape : kShapes) {
+      for (int round = 0; round < 2; ++round) {
+        const char* own = owns[files++ % std::size(owns)];
+        SCOPED_TRACE(std::string(own) + ", " + std::to_string(shape.records) + " records, shape " +
+                     std::to_string(static_cast<int>(shape.ending)));
+        // Stations anywhere, in the own field or square, on the own locator,
+        // and some without a valid locator.
+        std::vector<std::string> locs;
+        auto record = [&](int i) {
+          std::string loc = random_locator(rng);
+          const unsigned kind = rng() % 100;
+          if (kind < 2) {
+            loc = own;
+          } else if (kind < 10) {
+            loc[rng() % 6] = "as9:Z "[rng() % 6];
+          } else if (kind < 50) {
+            loc[0] = own[0];
+            loc[1] = own[1];
+            if (kind < 25) loc[2] = own[2], loc[3] = own[3];
+          }
+          locs.push_back(loc);
+          std::string r = loc + " Station " + std::to_string(i);
+          r.resize(station_record::kSize, '.');
+          return r;
+        };
+        Twins t(station_file(shape, rng, record), 4);
+        // A radius in its steps, or exactly a station's distance (that
+        // station is inside) or one ulp below it (outside).
+        const float U = kCircumferences[rng() % 3];
+        long double umk = 10 + 5 * (rng() % 49);
+        if (round == 1 && !locs.empty()) {
+          Calculator c(own, U);
+          const std::string& loc = locs[rng() % locs.size()];
+          if (valid_locator(std::string_view(loc).substr(0, 6))) {
+            umk = c.distance(loc);
+            if (rng() % 2) umk = std::nextafter(umk, 0.0L);
+          }
         }
-        locs.push_back(loc);
-        std::string r = loc + " Station " + std::to_string(i);
-        r.resize(station_record::kSize, '.');
-        return r;
-      };
-      Twins t(station_file(shape, rng, record), 4);
-      // A radius in its steps, or exactly a station's distance (that
-      // station is inside) or one ulp below it (outside).
-      const float U = kCircumferences[rng() % 3];
-      long double umk = 10 + 5 * (rng() % 49);
-      if (round == 1 && !locs.empty()) {
-        Calculator c(own, U);
-        const std::string& loc = locs[rng() % locs.size()];
-        if (valid_locator(std::string_view(loc).substr(0, 6))) {
-          umk = c.distance(loc);
-          if (rng() % 2) umk = std::nextafter(umk, 0.0L);
+        for (App* a : {&t.fast, &t.plain}) {
+          std::strcpy(a->eloc, own);
+          a->umk = umk;
+          a->U = U;
         }
+        hits += run_twins(
+            t, ausl1, radius_step_by_record,
+            [&](Twins& tw) {
+              // The circumference may change between steps (Alt-Up, Alt-Down).
+              const float u = tw.fast.U + static_cast<float>(static_cast<int>(rng() % 3) - 1);
+              tw.fast.U = tw.plain.U = u;
+            },
+            expect_same_radius_state);
       }
-      for (App* a : {&t.fast, &t.plain}) {
-        std::strcpy(a->eloc, own);
-        a->umk = umk;
-        a->U = U;
-      }
-      hits += run_twins(
-          t, ausl1, radius_step_by_record,
-          [&](Twins& tw) {
-            // The circumference may change between steps (Alt-Up, Alt-Down).
-            const float u = tw.fast.U + static_cast<float>(static_cast<int>(rng() % 3) - 1);
-            tw.fast.U = tw.plain.U = u;
-          },
-          expect_same_radius_state);
     }
   }
-  EXPECT_GT(hits, 1000);
+  EXPECT_GT(hits, 3000);
 }
 
 // Settings from a damaged configuration file reach the search unchecked.
@@ -500,45 +520,49 @@ TEST(TextStep, LeavesWhatTheRecordByRecordStepLeaves) {
   const std::string common = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789      ";
   const std::string rare = "@[`{\x10\x8e\x84\r\n";
   int hits = 0;
-  for (const FileShape& shape : kShapes) {
-    for (int needle_kind = 0; needle_kind < 4; ++needle_kind) {
-      SCOPED_TRACE(std::to_string(shape.records) + " records, shape " +
-                   std::to_string(static_cast<int>(shape.ending)) + ", needle " +
-                   std::to_string(needle_kind));
-      std::vector<std::string> recs;
-      auto record = [&](int) {
-        std::string r;
-        for (std::size_t k = 0; k < station_record::kSize; ++k)
-          r += rng() % 16 == 0 ? rare[rng() % rare.size()] : common[rng() % common.size()];
-        recs.push_back(r);
-        return r;
-      };
-      Twins t(station_file(shape, rng, record), 1);
-      std::string needle;
-      if (needle_kind == 3 || recs.empty()) {
-        needle = "zqxjkv";  // in no record, almost certainly
-      } else {
-        // A piece of some record with its case flipped at random: found at
-        // least there, often earlier.
-        const std::string& r = recs[rng() % recs.size()];
-        const std::size_t n = needle_kind == 0 ? 2 : needle_kind == 1 ? 3 + rng() % 5 : 20;
-        needle = r.substr(rng() % (r.size() - n + 1), n);
-        for (char& ch : needle) {
-          if (ch == 0) ch = 'a';
-          if (std::isalpha(static_cast<unsigned char>(ch)) && rng() % 2) ch ^= 0x20;
+  for (const search::ScanShape& scan : kShapesOfScan) {
+    SCOPED_TRACE(shape_name(scan));
+    const ShapeOfScan shape_of_scan(scan);
+    for (const FileShape& shape : kShapes) {
+      for (int needle_kind = 0; needle_kind < 4; ++needle_kind) {
+        SCOPED_TRACE(std::to_string(shape.records) + " records, shape " +
+                     std::to_string(static_cast<int>(shape.ending)) + ", needle " +
+                     std::to_string(needle_kind));
+        std::vector<std::string> recs;
+        auto record = [&](int) {
+          std::string r;
+          for (std::size_t k = 0; k < station_record::kSize; ++k)
+            r += rng() % 16 == 0 ? rare[rng() % rare.size()] : common[rng() % common.size()];
+          recs.push_back(r);
+          return r;
+        };
+        Twins t(station_file(shape, rng, record), 1);
+        std::string needle;
+        if (needle_kind == 3 || recs.empty()) {
+          needle = "zqxjkv";  // in no record, almost certainly
+        } else {
+          // A piece of some record with its case flipped at random: found at
+          // least there, often earlier.
+          const std::string& r = recs[rng() % recs.size()];
+          const std::size_t n = needle_kind == 0 ? 2 : needle_kind == 1 ? 3 + rng() % 5 : 20;
+          needle = r.substr(rng() % (r.size() - n + 1), n);
+          for (char& ch : needle) {
+            if (ch == 0) ch = 'a';
+            if (std::isalpha(static_cast<unsigned char>(ch)) && rng() % 2) ch ^= 0x20;
+          }
         }
+        for (App* a : {&t.fast, &t.plain}) std::strcpy(a->sucht, needle.c_str());
+        hits += run_twins(
+            t, ausl, text_step_by_record,
+            [](Twins& tw) {
+              tw.fast.rr += 1;  // Return steps over the hit's LF
+              tw.plain.rr += 1;
+            },
+            expect_same_text_state);
       }
-      for (App* a : {&t.fast, &t.plain}) std::strcpy(a->sucht, needle.c_str());
-      hits += run_twins(
-          t, ausl, text_step_by_record,
-          [](Twins& tw) {
-            tw.fast.rr += 1;  // Return steps over the hit's LF
-            tw.plain.rr += 1;
-          },
-          expect_same_text_state);
     }
   }
-  EXPECT_GT(hits, 200);
+  EXPECT_GT(hits, 600);
 }
 
 }  // namespace

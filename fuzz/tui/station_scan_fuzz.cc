@@ -3,7 +3,9 @@
 // loop, step by step as Return goes on, each step checked against a plain
 // model of the file layout.
 //
-// Input: a length byte n, then 2 + n % 19 bytes choosing the search text,
+// Input: a length byte n, then 2 + n % 19 bytes choosing the search text
+// (n / 19 % 4 chooses the scan's blocks and threads: the program's, or
+// blocks of 1, 2 or 7 lines on 3, 2 or 4 threads),
 // a radius byte, a flags byte, six bytes choosing the own locator, the
 // extra bytes the flags ask for, and the file. Flags:
 // - bits 0-1: a settings key after every hit (none, PgUp, Alt-Up, Alt-Down);
@@ -27,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/block_scan.h"
 #include "testing/fuzz_support.h"
 #include "testing/test_console.h"
 #include "tui/config.h"
@@ -294,7 +297,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t at = 0;
   auto next = [&]() -> std::uint8_t { return at < size ? data[at++] : 0; };
 
-  const std::size_t length = 2 + next() % 19;
+  const std::uint8_t n = next();
+  const std::size_t length = 2 + n % 19;
+  constexpr qth::search::ScanShape kScanShapes[] = {{}, {1, 3}, {2, 2}, {7, 4}};
+  qth::search::set_scan_shape(kScanShapes[n / 19 % 4]);
   std::string text;
   for (std::size_t i = 0; i < length; ++i) text.push_back(kTextChars[next() % kTextChars.size()]);
   const long double radius = 10 + 5 * (next() % 49);

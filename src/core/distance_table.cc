@@ -6,6 +6,7 @@
 
 #include "core/great_circle.h"
 #include "core/locator.h"
+#include "core/station_record.h"
 
 namespace qth::search {
 
@@ -54,24 +55,22 @@ bool DistanceTable::built_for(const char* own, float pi) const {
 }
 
 SquareMask::SquareMask(const DistanceTable& table, long double outside)
-    : squares_(table.squares()),
-      limit_(static_cast<double>(outside) - 1e-12),
-      state_(new std::uint8_t[DistanceTable::kSquares * DistanceTable::kSquares]()) {}
-
-std::uint8_t SquareMask::judge(std::size_t lon_square, std::size_t lat_square) const {
+    : maybe_(new std::uint8_t[DistanceTable::kSquares * DistanceTable::kSquares + 3]()) {
   // A sum is lon * cos + sin with cos > 0 (no latitude reaches a pole), and
   // rounding keeps the order of products and sums. So the largest lon entry
   // of a square times the cos that maximises that product, plus the largest
   // sin, bounds every sum of the square as computed. In double, with entries
   // of magnitude at most 1, that bound is off by less than 1e-15; a square
   // is passed over only when it stays 1e-12 below outside.
-  const DistanceTable::Squares& q = squares_;
-  const double m = q.lon_max[lon_square];
-  const double cos = m >= 0 ? q.cos_max[lat_square] : q.cos_min[lat_square];
-  const bool maybe = !(m * cos + q.sin_max[lat_square] < limit_);
-  const std::size_t k = lon_square * DistanceTable::kSquares + lat_square;
-  state_[k] = maybe ? kMaybe : kOutside;
-  return state_[k];
+  const DistanceTable::Squares& q = table.squares();
+  const double limit = static_cast<double>(outside) - 1e-12;
+  for (std::size_t lon = 0; lon < DistanceTable::kSquares; ++lon) {
+    const double m = q.lon_max[lon];
+    for (std::size_t lat = 0; lat < DistanceTable::kSquares; ++lat) {
+      const double cos = m >= 0 ? q.cos_max[lat] : q.cos_min[lat];
+      maybe_[lon * DistanceTable::kSquares + lat] = !(m * cos + q.sin_max[lat] < limit);
+    }
+  }
 }
 
 RadiusTest::RadiusTest(const DistanceTable& table, float U, long double umk)
@@ -80,6 +79,24 @@ RadiusTest::RadiusTest(const DistanceTable& table, float U, long double umk)
       umk_(umk),
       outside_(cosine_sum_outside(U, umk, table.pi())),
       mask_(table, outside_) {}
+
+std::size_t RadiusTest::first_inside(const char* lines, std::size_t records) const {
+  const std::uint8_t* mask = mask_.bytes();
+  for (std::size_t i = 0; i < records; ++i) {
+    const auto* r = reinterpret_cast<const unsigned char*>(lines + i * station_record::kLineSize);
+    // The field and square characters, as their values: all four in range
+    // is the common case to reject quickly, by the mask.
+    const unsigned lon_field = r[0] - 'A', lat_field = r[1] - 'A';
+    const unsigned lon_digit = r[2] - '0', lat_digit = r[3] - '0';
+    if (!((lon_field < 18) & (lat_field < 18) & (lon_digit < 10) & (lat_digit < 10))) continue;
+    if (mask[(lon_field * 10 + lon_digit) * DistanceTable::kSquares + lat_field * 10 + lat_digit] ==
+        0)
+      continue;
+    const char* loc = lines + i * station_record::kLineSize;
+    if (valid_locator({loc, 6}) && measured_inside(loc)) return i;
+  }
+  return kNoRecord;
+}
 
 long double cosine_sum_outside(float U, long double umk, float pi) {
   constexpr long double kNone = -2;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/record_match.h"
+
 namespace qth::search {
 
 // For one own locator: the cosine sum of the central angle to any valid
@@ -62,28 +64,22 @@ class DistanceTable {
 };
 
 // The squares whose records may lie inside a radius, so that a far record
-// is passed over without touching the tables. Each square is judged when a
-// record first asks for it, so that a short step judges only a few.
+// is passed over without touching the tables. Every square is judged once,
+// when the mask is made; then the mask is only read, by any thread.
 class SquareMask {
  public:
   // outside: a cosine sum below which a record lies outside for certain.
   SquareMask(const DistanceTable& table, long double outside);
   // By the square indices of a valid locator.
   bool may_be_inside(std::size_t lon_square, std::size_t lat_square) const {
-    const std::size_t k = lon_square * DistanceTable::kSquares + lat_square;
-    std::uint8_t state = state_[k];
-    if (state == kUnjudged) state = judge(lon_square, lat_square);
-    return state == kMaybe;
+    return maybe_[lon_square * DistanceTable::kSquares + lat_square] != 0;
   }
+  // One byte a square (32 KB), 1 where a record may lie inside, indexed by
+  // lon_square * kSquares + lat_square; three more bytes of 0 after the last.
+  const std::uint8_t* bytes() const { return maybe_.get(); }
 
  private:
-  enum : std::uint8_t { kUnjudged, kOutside, kMaybe };
-  std::uint8_t judge(std::size_t lon_square, std::size_t lat_square) const;
-
-  const DistanceTable::Squares& squares_;
-  double limit_;
-  // One byte a square (32 KB): a step touches one byte per record.
-  mutable std::unique_ptr<std::uint8_t[]> state_;
+  std::unique_ptr<std::uint8_t[]> maybe_;
 };
 
 // Below which cosine sum a record lies outside radius umk for certain, at
@@ -101,11 +97,22 @@ class RadiusTest {
   bool inside(const char* loc) const {
     using T = DistanceTable;
     if (!mask_.may_be_inside(T::lon_square(loc), T::lat_square(loc))) return false;
+    return measured_inside(loc);
+  }
+  // The first of `records` records in lines of 75 bytes (the last one may
+  // lack its line end) with a valid locator that is inside; kNoRecord when
+  // none is. The same decisions as valid_locator and inside, record by
+  // record, with a filter over many records at a time in front.
+  std::size_t first_inside(const char* lines, std::size_t records) const;
+
+ private:
+  // inside() without the mask.
+  bool measured_inside(const char* loc) const {
+    using T = DistanceTable;
     const long double sum = table_.cosine_sum(T::lon_index(loc), T::lat_index(loc));
     return !(sum < outside_) && table_.distance(sum, U_) <= umk_;
   }
 
- private:
   const DistanceTable& table_;
   float U_;
   long double umk_, outside_;

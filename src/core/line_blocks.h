@@ -11,21 +11,25 @@
 
 namespace qth::search {
 
-// Reads forward from a start offset, one block of whole lines at a time.
-// Record i of a block starts at line(i). Only the last block can be short;
-// it may end with a record of 73 characters and no line end, which counts
-// as complete, or with a remainder of 74 bytes, which counts as a record
-// with a faulty line end. Holds one block; memory does not grow with the file.
-class LineBlocks {
+// One block of whole lines read at an offset. Record i of the block starts
+// at line(i). A block that the file ends in (it got fewer bytes than it has
+// room for) may end with a record of 73 characters and no line end, which
+// counts as complete, or with a remainder of 74 bytes, which counts as a
+// record with a faulty line end; shorter remainders are the end. Blocks
+// read at different offsets of one file may be read by different threads.
+class LineBlock {
  public:
-  static constexpr std::size_t kLines = 873 * 8;  // just below 512 KiB of lines
-  static constexpr std::size_t kBlockSize = kLines * station_record::kLineSize;
+  static constexpr std::size_t kLines = 873 * 4;  // just below 256 KiB of lines
 
-  LineBlocks(ReadFile& f, std::uint64_t start);
+  explicit LineBlock(std::size_t lines = kLines);
 
-  // Reads the next block; false when the previous block was the last one.
-  bool next();
-  // Records in the current block, a record with a faulty line end included.
+  // Reads the lines from `start` on; the errno of a failed read, else 0.
+  // After a failure the block holds what was read before it and is last.
+  int read(const ReadFile& f, std::uint64_t start);
+  // Whether the file ends in this block.
+  bool last() const { return last_; }
+  std::size_t capacity() const { return capacity_; }
+  // Records in the block, a record with a faulty line end included.
   std::size_t records() const { return records_; }
   // The first record of the block whose line end is faulty, else records().
   std::size_t first_faulty() const;
@@ -38,9 +42,9 @@ class LineBlocks {
   }
 
  private:
-  ReadFile& f_;
+  std::size_t capacity_;  // lines
   std::unique_ptr<char[]> buf_;
-  std::uint64_t start_;  // file offset of the current block
+  std::uint64_t start_ = 0;
   std::size_t lines_ = 0, tail_ = 0, records_ = 0;
   bool last_ = false;
 };

@@ -133,10 +133,28 @@ void ReadFile::seek(std::uint64_t offset) {
 bool ReadFile::at_end() {
   if (fd_ < 0) return true;
   if (pos_ < len_) return false;
-  // The size may have changed since open(); ask the file itself.
+  return tell() >= current_size();
+}
+
+std::uint64_t ReadFile::current_size() {
   struct stat st {};
-  if (::fstat(fd_, &st) == 0) size_ = static_cast<std::uint64_t>(st.st_size);
-  return tell() >= size_;
+  if (fd_ >= 0 && ::fstat(fd_, &st) == 0) size_ = static_cast<std::uint64_t>(st.st_size);
+  return size_;
+}
+
+ReadFile::ReadAt ReadFile::read_at(void* dst, std::size_t n, std::uint64_t offset) const {
+  ReadAt r;
+  if (fd_ < 0) return r;
+  auto* out = static_cast<unsigned char*>(dst);
+  while (r.bytes < n) {
+    const ssize_t k = retry_eintr([&] {
+      return ::pread(fd_, out + r.bytes, n - r.bytes, static_cast<off_t>(offset + r.bytes));
+    });
+    if (k < 0) r.error = errno;
+    if (k <= 0) break;
+    r.bytes += static_cast<std::size_t>(k);
+  }
+  return r;
 }
 
 }  // namespace qth

@@ -57,6 +57,19 @@ class ReadFile {
   void seek(std::uint64_t offset);
   bool at_end();
   std::uint64_t size() const { return size_; }
+  // The file's size as it is now (it may have changed since open()).
+  std::uint64_t current_size();
+
+  // Reads up to n bytes at offset, leaving the position and the buffer
+  // alone; safe from several threads at once. Fewer bytes only at the end
+  // of the file or on a failure, whose errno is then given (0 otherwise).
+  struct ReadAt {
+    std::size_t bytes = 0;
+    int error = 0;
+  };
+  ReadAt read_at(void* dst, std::size_t n, std::uint64_t offset) const;
+  // Takes a failure of read_at as the status, as a failed read() would.
+  void note_failure(int error) { status_ = {FileFault::kReadError, error}; }
 
  private:
   bool fill();

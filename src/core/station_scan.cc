@@ -1,7 +1,9 @@
 #include "core/station_scan.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "core/block_scan.h"
 #include "core/line_blocks.h"
 #include "core/locator.h"
 #include "core/record_match.h"
@@ -18,8 +20,112 @@ T copy_of(const char* bytes) {
   return out;
 }
 
-void check(const std::function<void()>& check_stop) {
-  if (check_stop) check_stop();
+bool has_locator(const char* rec) { return valid_locator({rec, station_record::kLocator.width}); }
+
+void faulty(const LineBlock& b, std::size_t i, ScanStep& step) {
+  step.outcome = ScanStep::Outcome::kLineEndFault;
+  step.record = copy_of<Record>(b.line(i));
+  step.offset = b.offset(i);
+}
+
+void hit(const LineBlock& b, std::size_t i, ScanStep& step) {
+  step.outcome = ScanStep::Outcome::kHit;
+  step.record = copy_of<Record>(b.line(i));
+  step.offset = b.offset(i);
+  step.next_line = b.next_line(i);
+}
+
+// One block's part of a step: the step as it stands after that block.
+struct BlockStep {
+  std::uint64_t block = std::numeric_limits<std::uint64_t>::max();  // none yet
+  ScanStep step;
+};
+
+// The step that ends in the first block for which test says so, or that
+// the file ends in. What test leaves as last records of that block stands;
+// those it leaves unset come from the records before the block, read again.
+ScanStep run_step(ReadFile& f, std::uint64_t from,
+                  const std::function<bool(const LineBlock&, ScanStep&)>& test, bool radius,
+                  const std::function<void()>& check_stop) {
+  BlockScan scan(f, from);
+  std::vector<BlockStep> latest(scan.workers() + 1);
+  const std::uint64_t end = scan.run(
+      [&](const LineBlock& b, std::uint64_t k, unsigned worker) {
+        BlockStep& mine = latest[worker];
+        mine.block = k;
+        mine.step = ScanStep{};
+        return test(b, mine.step);
+      },
+      check_stop);
+  ScanStep step;
+  for (const BlockStep& s : latest)
+    if (s.block == end) step = s.step;
+  // The records before the block are whole lines without a fault.
+  const std::uint64_t start = scan.block_start(end);
+  if (start == from) return step;
+  const bool last_missing = radius ? !step.last_read : !step.last_tested;
+  if (!last_missing && !(radius && !step.last_measured)) return step;
+  LineBlock before(scan.block_bytes() / station_record::kLineSize);
+  for (std::uint64_t at = start; at > from;) {
+    if (check_stop) check_stop();
+    const std::uint64_t lines =
+        std::min<std::uint64_t>((at - from) / station_record::kLineSize, before.capacity());
+    at -= lines * station_record::kLineSize;
+    if (before.read(f, at) != 0) break;  // read before without fault: this time too
+    const std::size_t n = std::min<std::size_t>(lines, before.records());
+    if (n == 0) break;
+    if (!radius) {
+      step.last_tested = copy_of<Record>(before.line(n - 1));
+      break;
+    }
+    if (!step.last_read) step.last_read = copy_of<Locator>(before.line(n - 1));
+    for (std::size_t i = n; i-- > 0 && !step.last_measured;)
+      if (has_locator(before.line(i))) step.last_measured = copy_of<Locator>(before.line(i));
+    if (step.last_measured) break;
+  }
+  return step;
+}
+
+// The hits of one thread, and the faulty record that ends the scan.
+struct ThreadHits {
+  std::vector<std::uint64_t> found;
+  std::uint64_t block = std::numeric_limits<std::uint64_t>::max();  // none yet
+  bool fault = false;
+  ScanStep faulty;  // when fault: the faulty record
+};
+
+ScanStep run_hits(ReadFile& f, std::uint64_t from,
+                  const std::function<std::size_t(const char*, std::size_t)>& first_hit,
+                  std::vector<std::uint64_t>& hits, const std::function<void()>& check_stop) {
+  BlockScan scan(f, from);
+  std::vector<ThreadHits> threads(scan.workers() + 1);
+  const std::uint64_t end = scan.run(
+      [&](const LineBlock& b, std::uint64_t k, unsigned worker) {
+        ThreadHits& mine = threads[worker];
+        const std::size_t good = b.first_faulty();
+        for (std::size_t i = 0; i < good;) {
+          const std::size_t n = first_hit(b.line(i), good - i);
+          if (n == kNoRecord) break;
+          mine.found.push_back(b.offset(i + n));
+          i += n + 1;
+        }
+        mine.block = k;
+        mine.fault = good < b.records();
+        if (mine.fault) faulty(b, good, mine.faulty);
+        return mine.fault;
+      },
+      check_stop);
+  ScanStep step;
+  for (const ThreadHits& t : threads)
+    if (t.block == end && t.fault) step = t.faulty;
+  // Blocks after the end were tested in vain.
+  const std::uint64_t past = scan.block_start(end + 1);
+  hits.clear();
+  for (const ThreadHits& t : threads)
+    for (const std::uint64_t at : t.found)
+      if (at < past) hits.push_back(at);
+  std::sort(hits.begin(), hits.end());
+  return step;
 }
 
 }  // namespace
@@ -32,63 +138,62 @@ std::optional<std::uint64_t> records_start(ReadFile& f, const std::function<void
 
 ScanStep text_step(ReadFile& f, std::uint64_t from, std::string_view needle,
                    const std::function<void()>& check_stop) {
-  ScanStep step;
-  LineBlocks blocks(f, from);
-  while (blocks.next()) {
-    check(check_stop);
-    const std::size_t good = blocks.first_faulty();  // the records tested in this block
-    const std::size_t k = first_match(blocks.line(0), good, needle);
-    if (k != kNoRecord) {
-      step.outcome = ScanStep::Outcome::kHit;
-      step.record = copy_of<Record>(blocks.line(k));
-      step.offset = blocks.offset(k);
-      step.next_line = blocks.next_line(k);
-      step.last_tested = step.record;
-      return step;
-    }
-    if (good > 0) step.last_tested = copy_of<Record>(blocks.line(good - 1));
-    if (good < blocks.records()) {
-      step.outcome = ScanStep::Outcome::kLineEndFault;
-      step.record = copy_of<Record>(blocks.line(good));
-      step.offset = blocks.offset(good);
-      return step;
-    }
-  }
-  return step;
+  return run_step(
+      f, from,
+      [&](const LineBlock& b, ScanStep& step) {
+        const std::size_t good = b.first_faulty();  // the records tested in this block
+        const std::size_t k = first_match(b.line(0), good, needle);
+        if (k != kNoRecord) {
+          hit(b, k, step);
+          step.last_tested = step.record;
+          return true;
+        }
+        if (good > 0) step.last_tested = copy_of<Record>(b.line(good - 1));
+        if (good == b.records()) return false;
+        faulty(b, good, step);
+        return true;
+      },
+      false, check_stop);
 }
 
 ScanStep radius_step(ReadFile& f, std::uint64_t from, const RadiusTest& test,
                      const std::function<void()>& check_stop) {
-  ScanStep step;
-  LineBlocks blocks(f, from);
-  while (blocks.next()) {
-    check(check_stop);
-    const std::size_t good = blocks.first_faulty();
-    std::size_t measured = good;
-    for (std::size_t i = 0; i < good; ++i) {
-      const char* rec = blocks.line(i);
-      if (!valid_locator({rec, station_record::kLocator.width})) continue;
-      measured = i;
-      if (test.inside(rec)) {
-        step.outcome = ScanStep::Outcome::kHit;
-        step.record = copy_of<Record>(rec);
-        step.offset = blocks.offset(i);
-        step.next_line = blocks.next_line(i);
-        step.last_read = step.last_measured = copy_of<Locator>(rec);
-        return step;
-      }
-    }
-    if (measured < good) step.last_measured = copy_of<Locator>(blocks.line(measured));
-    if (good > 0) step.last_read = copy_of<Locator>(blocks.line(good - 1));
-    if (good < blocks.records()) {
-      step.outcome = ScanStep::Outcome::kLineEndFault;
-      step.record = copy_of<Record>(blocks.line(good));
-      step.offset = blocks.offset(good);
-      step.last_read = copy_of<Locator>(blocks.line(good));
-      return step;
-    }
-  }
-  return step;
+  return run_step(
+      f, from,
+      [&](const LineBlock& b, ScanStep& step) {
+        const std::size_t good = b.first_faulty();
+        const std::size_t k = test.first_inside(b.line(0), good);
+        if (k != kNoRecord) {
+          hit(b, k, step);
+          step.last_read = step.last_measured = copy_of<Locator>(b.line(k));
+          return true;
+        }
+        for (std::size_t i = good; i-- > 0;) {
+          if (!has_locator(b.line(i))) continue;
+          step.last_measured = copy_of<Locator>(b.line(i));
+          break;
+        }
+        if (good > 0) step.last_read = copy_of<Locator>(b.line(good - 1));
+        if (good == b.records()) return false;
+        faulty(b, good, step);
+        step.last_read = copy_of<Locator>(b.line(good));
+        return true;
+      },
+      true, check_stop);
+}
+
+ScanStep text_hits(ReadFile& f, std::uint64_t from, std::string_view needle,
+                   std::vector<std::uint64_t>& hits, const std::function<void()>& check_stop) {
+  return run_hits(
+      f, from, [&](const char* lines, std::size_t n) { return first_match(lines, n, needle); },
+      hits, check_stop);
+}
+
+ScanStep radius_hits(ReadFile& f, std::uint64_t from, const RadiusTest& test,
+                     std::vector<std::uint64_t>& hits, const std::function<void()>& check_stop) {
+  return run_hits(
+      f, from, [&](const char* lines, std::size_t n) { return test.first_inside(lines, n); }, hits,
+      check_stop);
 }
 
 }  // namespace qth::search

@@ -1,7 +1,9 @@
 // One step of a station search: a station list read forward from a
 // position, a block of whole lines at a time, each record decided by a text
-// match or by the radius test. The full screen and the command line take
-// their stations from these steps alike.
+// match or by the radius test; and every hit of a search at once. Blocks
+// are read and tested on several threads where the list is long, with the
+// outcome of reading one record after the other. The full screen and the
+// command line take their stations from these scans alike.
 #pragma once
 
 #include <array>
@@ -9,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/distance_table.h"
 #include "core/read_file.h"
@@ -50,6 +53,17 @@ ScanStep text_step(ReadFile& f, std::uint64_t from, std::string_view folded_need
 // The first record from `from` on with a valid locator that the test puts
 // inside its radius; records without one are passed over.
 ScanStep radius_step(ReadFile& f, std::uint64_t from, const RadiusTest& test,
+                     const std::function<void()>& check_stop = {});
+
+// What the steps from `from` on would find one after the other, each next
+// step starting at the line after the last hit: the offsets of all hits in
+// file order, up to the end (kEnd) or the first record with a faulty line
+// end (kLineEndFault, with that record and its offset). The last_* members
+// are not set. Memory: the offsets, and a block for each thread.
+ScanStep text_hits(ReadFile& f, std::uint64_t from, std::string_view folded_needle,
+                   std::vector<std::uint64_t>& hits, const std::function<void()>& check_stop = {});
+ScanStep radius_hits(ReadFile& f, std::uint64_t from, const RadiusTest& test,
+                     std::vector<std::uint64_t>& hits,
                      const std::function<void()>& check_stop = {});
 
 }  // namespace qth::search
