@@ -99,16 +99,47 @@ std::size_t line_of(const std::string& path, std::uint64_t offset) {
   return lines;
 }
 
+// A station found, as held until it is printed: where its record starts
+// and, for --near, its distance (the order). The record is read again to be
+// printed, so that memory grows by these few bytes a station only.
+struct Hit {
+  float distance = 0;
+  std::uint64_t offset = 0;
+};
+
+// The channels' lines of kanal.txt, each name looked up once; a list of very
+// many names is looked up again after a while rather than held.
+class ChannelCache {
+ public:
+  explicit ChannelCache(std::string path) : path_(std::move(path)) {}
+  std::optional<std::string> line(const std::string& name) {
+    const auto known = lines_.find(name);
+    if (known != lines_.end()) return known->second;
+    if (lines_.size() >= kMost) lines_.clear();
+    ReadFile table;
+    std::optional<std::string> line;
+    if (table.open(path_)) line = find_channel(table, name);
+    lines_.emplace(name, line);
+    return line;
+  }
+
+ private:
+  static constexpr std::size_t kMost = 4096;
+  std::string path_;
+  std::map<std::string, std::optional<std::string>> lines_;
+};
+
 class StationFinder {
  public:
-  explicit StationFinder(Context& ctx) : ctx_(ctx) {
+  explicit StationFinder(Context& ctx) : ctx_(ctx), channels_(ctx.path("kanal", "txt")) {
     std::memcpy(own_loc_, ctx.settings.eloc, 6);
     own_ = locator_centre(own_loc_);
   }
 
-  // Collects the stations; false (with the message given) when the list
-  // is missing or faulty.
-  bool collect(std::vector<Station>& out) {
+  // Finds the stations, nearest first for --near, else in file order, at
+  // most limit of them; false (with the message given) when the list is
+  // missing or faulty.
+  bool collect(std::vector<Hit>& out, std::optional<std::size_t> limit) {
     const Options& o = ctx_.options;
     const char* name = o.digi ? "digi" : "relais";
     path_ = ctx_.path(name, "dat");
@@ -128,35 +159,62 @@ class StationFinder {
                     ": Fehler der Auslese-Datei: Es sind keine Daten gespeichert (kein \"TX:\")");
       return false;
     }
-    std::string needle;
     if (o.command == Command::kFind) {
-      needle = cp437(o.find_text);
-      search::lower_case(needle.data(), needle.data(), needle.size());
+      needle_ = cp437(o.find_text);
+      search::lower_case(needle_.data(), needle_.data(), needle_.size());
     }
-    std::optional<search::RadiusTest> test;
+    std::vector<std::uint64_t> offsets;
+    search::ScanStep end;
     if (o.command == Command::kNear) {
       table_.emplace(own_loc_, kPi);
-      test.emplace(*table_, ctx_.circumference(), o.radius.value_or(ctx_.settings.umk));
+      const search::RadiusTest test(*table_, ctx_.circumference(),
+                                    o.radius.value_or(ctx_.settings.umk));
+      end = search::radius_hits(file_, *start, test, offsets);
+    } else {
+      end = search::text_hits(file_, *start, needle_, offsets);
     }
-    std::uint64_t at = *start;
-    for (;;) {
-      const search::ScanStep step = o.command == Command::kNear
-                                        ? search::radius_step(file_, at, *test)
-                                        : search::text_step(file_, at, needle);
-      // A read error ends a step as the end of the file would.
-      if (step.outcome != search::ScanStep::Outcome::kHit && read_failed()) return false;
-      if (step.outcome == search::ScanStep::Outcome::kEnd) return true;
-      if (step.outcome == search::ScanStep::Outcome::kLineEndFault) {
-        ctx_.complain(escape_controls(path_) + ":" + std::to_string(line_of(path_, step.offset)) +
-                      ": Zeilen-Ende-Return-Fehler (die Zeile hat nicht " +
-                      std::to_string(station_record::kSize) + " Zeichen vor CR LF)");
-        return false;
+    out.reserve(offsets.size());
+    for (const std::uint64_t at : offsets) out.push_back({0, at});
+    offsets = {};
+    // A read error ends a scan as the end of the file would.
+    if (read_failed()) return false;
+    if (o.command == Command::kNear) {
+      // The distances, reading the records in file order.
+      for (Hit& h : out) {
+        search::Record r;
+        if (!fetch(h.offset, r, true)) return false;
+        h.distance = distance(r);
       }
-      out.push_back(station(step.record));
-      // As Return would go on: the text search from the hit's line end,
-      // the radius search from the next line.
-      at = step.next_line;
+      std::sort(out.begin(), out.end(), [](const Hit& a, const Hit& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.offset < b.offset;
+      });
     }
+    if (limit && out.size() > *limit) {
+      out.resize(*limit);
+      out.shrink_to_fit();
+    }
+    if (end.outcome == search::ScanStep::Outcome::kLineEndFault) {
+      ctx_.complain(escape_controls(path_) + ":" + std::to_string(line_of(path_, end.offset)) +
+                    ": Zeilen-Ende-Return-Fehler (die Zeile hat nicht " +
+                    std::to_string(station_record::kSize) + " Zeichen vor CR LF)");
+      return false;
+    }
+    return true;
+  }
+
+  // The station of a hit, its record read again; nullopt (with the
+  // message given) when the list no longer holds it there.
+  std::optional<Station> station(const Hit& h) {
+    search::Record r;
+    const bool near = ctx_.options.command == Command::kNear;
+    if (!fetch(h.offset, r, !near)) return std::nullopt;
+    if (near ? !valid_locator({r.data(), station_record::kLocator.width}) ||
+                   distance(r) != h.distance
+             : search::first_match(r.data(), 1, needle_) != 0) {
+      ctx_.complain(escape_controls(path_) + ": die Datei hat sich beim Lesen geändert");
+      return std::nullopt;
+    }
+    return station(r);
   }
 
  private:
@@ -165,6 +223,31 @@ class StationFinder {
     if (file_.status()) return false;
     ctx_.complain(escape_controls(path_) + ": " + fault_text(file_.status()));
     return true;
+  }
+
+  // The record at offset, read through the buffer when the records come
+  // in file order; false (with the message given) when it cannot be read.
+  bool fetch(std::uint64_t offset, search::Record& r, bool in_order) {
+    std::size_t got = 0;
+    if (in_order) {
+      file_.seek(offset);
+      got = file_.read(r.data(), r.size());
+    } else {
+      const ReadFile::ReadAt at = file_.read_at(r.data(), r.size(), offset);
+      if (at.error != 0) file_.note_failure(at.error);
+      got = at.bytes;
+    }
+    if (read_failed()) return false;
+    if (got == r.size()) return true;
+    ctx_.complain(escape_controls(path_) + ": die Datei hat sich beim Lesen geändert");
+    return false;
+  }
+
+  float distance(const search::Record& r) const {
+    char loc[station_record::kLocator.width + 1] = {};
+    std::memcpy(loc, r.data(), station_record::kLocator.width);
+    const Position p = locator_centre(loc);
+    return great_circle(own_.lon, own_.lat, p.lon, p.lat, kPi, ctx_.circumference()).Ent;
   }
 
   Station station(const search::Record& r) {
@@ -180,28 +263,95 @@ class StationFinder {
         s.heading = beam_headings(s.circle.E, own_.lon, own_.lat, p.lon, p.lat, kPi).own;
       if (ctx_.options.wgs84) s.wgs84 = wgs84_geodesic(own_, p);
     }
-    s.channel_line = channel(std::string(field(bytes_of(r), station_record::kChannel)));
+    s.channel_line = channels_.line(std::string(field(bytes_of(r), station_record::kChannel)));
     return s;
-  }
-
-  std::optional<std::string> channel(const std::string& name) {
-    const auto known = channels_.find(name);
-    if (known != channels_.end()) return known->second;
-    ReadFile table;
-    std::optional<std::string> line;
-    if (table.open(ctx_.path("kanal", "txt"))) line = find_channel(table, name);
-    channels_.emplace(name, line);
-    return line;
   }
 
   Context& ctx_;
   char own_loc_[7] = {};
   Position own_{};
-  std::string path_;
+  std::string path_, needle_;
   ReadFile file_;
   std::optional<search::DistanceTable> table_;
-  std::map<std::string, std::optional<std::string>> channels_;
+  ChannelCache channels_;
 };
+
+// Output written as it is made, a piece at a time: text through the
+// terminal's character set, or the rows of a table.
+class Pieces {
+ public:
+  Pieces(Context& ctx, TableOut* table) : ctx_(ctx), table_(table) {}
+  ~Pieces() { flush(); }
+  std::string& buffer() { return out_; }
+  void maybe_flush() {
+    if (out_.size() >= kPiece) flush();
+  }
+  void flush() {
+    if (out_.empty()) return;
+    if (table_)
+      table_->put(out_);
+    else
+      ctx_.print(out_);
+    out_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 1 << 16;
+  Context& ctx_;
+  TableOut* table_;
+  std::string out_;
+};
+
+void add_row(RowWriter& rows, std::string& out, const std::vector<Value>& row) {
+  rows.begin(out);
+  for (const Value& v : row) rows.value(v);
+  rows.end();
+}
+
+std::string text_row(const Station& s, int d) {
+  char buf[128];
+  std::string dist, heading;
+  if (s.located) {
+    std::snprintf(buf, sizeof buf, "%9.*f", d, static_cast<double>(s.circle.Ent));
+    dist = buf;
+  }
+  if (s.heading) {
+    std::snprintf(buf, sizeof buf, "%7.*f°", d, static_cast<double>(*s.heading));
+    heading = buf;
+  }
+  std::snprintf(buf, sizeof buf, "%9s %8s  ", dist.c_str(), heading.c_str());
+  std::string out = buf;
+  for (const Column& c : kRecordColumns)
+    out += padded(field_text(s.record, c.field), c.field.width) + "  ";
+  out += padded(s.channel_line ? rx_of(*s.channel_line) : "", 10) + "  " +
+         (s.channel_line ? tx_of(*s.channel_line) : "");
+  if (s.wgs84) {
+    std::snprintf(buf, sizeof buf, "  WGS84: %.*f km %.*f°", d, s.wgs84->distance_km, d,
+                  s.wgs84->heading_own_deg);
+    out += buf;
+  }
+  out.erase(out.find_last_not_of(' ') + 1);
+  return out + "\n";
+}
+
+std::vector<Value> values(const Station& s, bool wgs84) {
+  std::vector<Value> v = {
+      s.located ? number(static_cast<double>(s.circle.Ent), kKmDecimals) : Value{},
+      s.heading ? number(static_cast<double>(*s.heading), kHeadingDecimals) : Value{},
+      text(field_text(s.record, station_record::kLocator)),
+      text(field_text(s.record, station_record::kPlace)),
+      text(field_text(s.record, station_record::kCall)),
+      text(field_text(s.record, station_record::kChannel)),
+      s.channel_line ? text(rx_of(*s.channel_line)) : Value{},
+      s.channel_line ? text(tx_of(*s.channel_line)) : Value{},
+      text(list_text(bytes_of(s.record)))};
+  if (wgs84) {
+    v.push_back(s.wgs84 ? number(s.wgs84->distance_km, kWgs84KmDecimals) : Value{});
+    v.push_back(s.wgs84 && s.heading ? number(s.wgs84->heading_own_deg, kHeadingDecimals)
+                                     : Value{});
+  }
+  return v;
+}
 
 // The first line of the channel table that holds the channel name, as it
 // stands in the file (the lookup gives it upper-cased), and its number
@@ -236,13 +386,18 @@ std::string missing_channel(const Context& ctx, const std::string& name) {
 // The stations as the memories of CHIRP's generic CSV file, numbered from
 // --first on. A station without both frequencies of its channel is left
 // out, with a message, and the numbers go on without a gap. False when one
-// was left out.
-bool write_chirp(Context& ctx, const std::vector<Station>& found) {
-  Rows rows(chirp::keys());
+// was left out or the list changed while it was read.
+bool write_chirp(Context& ctx, StationFinder& finder, const std::vector<Hit>& found) {
+  RowWriter rows(Format::kCsv, chirp::keys());
+  TableOut table(ctx.io.out, rows);
+  Pieces out(ctx, &table);
   int location = ctx.options.first.value_or(1);
   const int d = ctx.decimals();
   bool all = true;
-  for (const Station& s : found) {
+  for (const Hit& h : found) {
+    const std::optional<Station> found_station = finder.station(h);
+    if (!found_station) return false;
+    const Station& s = *found_station;
     const std::string call = field_text(s.record, station_record::kCall),
                       place = field_text(s.record, station_record::kPlace);
     const std::string channel(field(bytes_of(s.record), station_record::kChannel));
@@ -283,29 +438,30 @@ bool write_chirp(Context& ctx, const std::vector<Station>& found) {
     }
     const chirp::Duplex dup = chirp::duplex(*rx, *tx);
     const std::string mode = chirp::mode(field(bytes_of(s.record), station_record::kMode));
-    rows.add({text(std::to_string(location++)),
-              text(call),
-              text(chirp::mhz(*rx)),
-              text(dup.duplex),
-              text(chirp::mhz(dup.offset)),
-              Value{},
-              text(std::string(chirp::kToneFreq)),
-              text(std::string(chirp::kToneFreq)),
-              text(std::string(chirp::kDtcsCode)),
-              text(std::string(chirp::kDtcsPolarity)),
-              text(std::string(chirp::kDtcsCode)),
-              text(std::string(chirp::kCrossMode)),
-              text(mode),
-              text(std::string(chirp::kTuningStep)),
-              Value{},
-              Value{},
-              text(comment),
-              Value{},
-              Value{},
-              Value{},
-              Value{}});
+    add_row(rows, out.buffer(),
+            {text(std::to_string(location++)),
+             text(call),
+             text(chirp::mhz(*rx)),
+             text(dup.duplex),
+             text(chirp::mhz(dup.offset)),
+             Value{},
+             text(std::string(chirp::kToneFreq)),
+             text(std::string(chirp::kToneFreq)),
+             text(std::string(chirp::kDtcsCode)),
+             text(std::string(chirp::kDtcsPolarity)),
+             text(std::string(chirp::kDtcsCode)),
+             text(std::string(chirp::kCrossMode)),
+             text(mode),
+             text(std::string(chirp::kTuningStep)),
+             Value{},
+             Value{},
+             text(comment),
+             Value{},
+             Value{},
+             Value{},
+             Value{}});
+    out.maybe_flush();
   }
-  rows.write_csv(ctx.io.out);
   return all;
 }
 
@@ -326,83 +482,56 @@ int stations(Context& ctx) {
     }
   }
   if (!ctx.own_locator_usable()) return 1;
-  std::vector<Station> found;
+  std::vector<Hit> found;
   StationFinder finder(ctx);
-  const bool complete = finder.collect(found);
+  const bool complete = finder.collect(found, o.limit);
   if (!found.empty()) ctx.tell_start_locator();
-  if (o.command == Command::kNear)
-    std::stable_sort(found.begin(), found.end(), [](const Station& a, const Station& b) {
-      return a.circle.Ent < b.circle.Ent;
-    });
-  if (o.limit && found.size() > *o.limit) found.resize(*o.limit);
-  if (o.format == Format::kChirp) return write_chirp(ctx, found) && complete ? 0 : 1;
+  if (o.format == Format::kChirp) return write_chirp(ctx, finder, found) && complete ? 0 : 1;
 
   const int d = ctx.decimals();
+  bool whole = complete;
   if (o.format == Format::kText) {
-    std::string out;
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%9s %8s  ", "Entf. km", "Richtung");
-    std::string titles = buf;
-    for (const Column& c : kRecordColumns) titles += padded(c.title, c.field.width) + "  ";
-    titles += padded("RX MHz", 10) + "  TX MHz\n";
-    if (!found.empty())
-      out += titles;
-    else if (complete)
-      out += "Keine Station gefunden.\n";
-    for (const Station& s : found) {
-      std::string dist, heading;
-      if (s.located) {
-        std::snprintf(buf, sizeof buf, "%9.*f", d, static_cast<double>(s.circle.Ent));
-        dist = buf;
-      }
-      if (s.heading) {
-        std::snprintf(buf, sizeof buf, "%7.*f°", d, static_cast<double>(*s.heading));
-        heading = buf;
-      }
-      std::snprintf(buf, sizeof buf, "%9s %8s  ", dist.c_str(), heading.c_str());
-      out += buf;
-      for (const Column& c : kRecordColumns)
-        out += padded(field_text(s.record, c.field), c.field.width) + "  ";
-      out += padded(s.channel_line ? rx_of(*s.channel_line) : "", 10) + "  " +
-             (s.channel_line ? tx_of(*s.channel_line) : "");
-      if (s.wgs84) {
-        std::snprintf(buf, sizeof buf, "  WGS84: %.*f km %.*f°", d, s.wgs84->distance_km, d,
-                      s.wgs84->heading_own_deg);
-        out += buf;
-      }
-      out.erase(out.find_last_not_of(' ') + 1);
-      out += "\n";
+    Pieces out(ctx, nullptr);
+    std::string& buf = out.buffer();
+    if (!found.empty()) {
+      char titles[64];
+      std::snprintf(titles, sizeof titles, "%9s %8s  ", "Entf. km", "Richtung");
+      buf += titles;
+      for (const Column& c : kRecordColumns) buf += padded(c.title, c.field.width) + "  ";
+      buf += padded("RX MHz", 10) + "  TX MHz\n";
+    } else if (complete) {
+      buf += "Keine Station gefunden.\n";
     }
-    ctx.print(out);
-  } else {
-    std::vector<std::string> keys = {"distance_km", "heading_own_deg", "locator", "place", "call",
-                                     "channel",     "rx_mhz",          "tx_mhz",  "record"};
-    if (o.wgs84) keys.insert(keys.end(), {"wgs84_distance_km", "wgs84_heading_own_deg"});
-    Rows rows(keys);
-    for (const Station& s : found) {
-      std::vector<Value> v = {
-          s.located ? number(static_cast<double>(s.circle.Ent), kKmDecimals) : Value{},
-          s.heading ? number(static_cast<double>(*s.heading), kHeadingDecimals) : Value{},
-          text(field_text(s.record, station_record::kLocator)),
-          text(field_text(s.record, station_record::kPlace)),
-          text(field_text(s.record, station_record::kCall)),
-          text(field_text(s.record, station_record::kChannel)),
-          s.channel_line ? text(rx_of(*s.channel_line)) : Value{},
-          s.channel_line ? text(tx_of(*s.channel_line)) : Value{},
-          text(list_text(bytes_of(s.record)))};
-      if (o.wgs84) {
-        v.push_back(s.wgs84 ? number(s.wgs84->distance_km, kWgs84KmDecimals) : Value{});
-        v.push_back(s.wgs84 && s.heading ? number(s.wgs84->heading_own_deg, kHeadingDecimals)
-                                         : Value{});
+    for (const Hit& h : found) {
+      const std::optional<Station> s = finder.station(h);
+      if (!s) {
+        whole = false;
+        break;
       }
-      rows.add(std::move(v));
+      buf += text_row(*s, d);
+      out.maybe_flush();
     }
-    if (o.format == Format::kCsv)
-      rows.write_csv(ctx.io.out);
-    else
-      rows.write_json(ctx.io.out);
+    return whole ? 0 : 1;
   }
-  return complete ? 0 : 1;
+  std::vector<std::string> keys = {"distance_km", "heading_own_deg", "locator", "place", "call",
+                                   "channel",     "rx_mhz",          "tx_mhz",  "record"};
+  if (o.wgs84) keys.insert(keys.end(), {"wgs84_distance_km", "wgs84_heading_own_deg"});
+  RowWriter rows(o.format, keys);
+  TableOut table(ctx.io.out, rows);
+  {
+    Pieces out(ctx, &table);
+    for (const Hit& h : found) {
+      const std::optional<Station> s = finder.station(h);
+      if (!s) {
+        whole = false;
+        break;
+      }
+      add_row(rows, out.buffer(), values(*s, o.wgs84));
+      out.maybe_flush();
+    }
+  }
+  table.finish();
+  return whole ? 0 : 1;
 }
 
 }  // namespace qth::cli
