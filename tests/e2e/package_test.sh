@@ -1,9 +1,10 @@
-# The Debian package on a shared machine: built with CPack and checked by
-# lintian, installed with dpkg; two unprivileged users started through
-# /usr/bin/qthcalc each keep their own settings in their own folder, and
-# neither a shared group nor an ACL lets one of them into the other's files;
-# the start script's refusals; reinstall, upgrade and removal leave the users' folders
-# alone. Needs root (dpkg, useradd): otherwise it reports itself skipped.
+# The Debian package on a shared machine: built from a copy of the tree with
+# dpkg-buildpackage under umask 077 and checked by lintian, installed with
+# apt-get; two unprivileged users started through /usr/bin/qthcalc each keep
+# their own settings in their own folder, and neither a shared group nor an
+# ACL lets one of them into the other's files; the start script's refusals;
+# reinstall, upgrade and removal leave the users' folders alone. Needs root
+# (apt-get, useradd): otherwise it reports itself skipped.
 source "$(dirname "$0")/lib.sh"
 
 if [[ $(id -u) -ne 0 ]]; then
@@ -16,7 +17,6 @@ if dpkg-query -W -f='${Status}' qthcalc 2>/dev/null | grep -q "install ok instal
 fi
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(dirname "$E2E_PROGRAM")
 users=("qthpkg$$a" "qthpkg$$b")
 shared_group=qthpkg$$s
 homes=$(mktemp -d /tmp/qthcalc-homes.XXXXXX)
@@ -147,31 +147,46 @@ command_line_checks() {
 start_ms=$(e2e_now_ms)
 "$root/scripts/deps.sh" >/dev/null
 
-# Build the package under umask 077, and the same as a newer version for
-# the upgrade.
-(umask 077 && run_logged "cpack" cpack -G DEB -B "$E2E_DIR/pkg" --config "$build/CPackConfig.cmake")
-run_logged "cpack (newer version)" cpack -G DEB -B "$E2E_DIR/pkg-next" \
-  --config "$build/CPackConfig.cmake" -D CPACK_PACKAGE_VERSION=99.0
-deb=$(echo "$E2E_DIR"/pkg/qthcalc_*_"$(dpkg --print-architecture)".deb)
-next=$(echo "$E2E_DIR"/pkg-next/qthcalc_99.0_*.deb)
-[[ -f $deb && -f $next ]] || { echo "no package built:" "$E2E_DIR"/pkg*/*.deb >&2; exit 1; }
+# Build the package from a copy of the tree (what git would commit, as it
+# is now) under umask 077, then the same as a newer version for the upgrade.
+src=$E2E_DIR/pkg/qthcalc
+mkdir -p "$src"
+(cd "$root" && git ls-files -z -co --exclude-standard |
+  while IFS= read -r -d '' f; do [[ -e $f ]] && printf '%s\0' "$f"; done |
+  tar --null -T - -cf -) | tar -C "$src" -xf -
+(cd "$src" && umask 077 && run_logged "dpkg-buildpackage" dpkg-buildpackage -us -uc -b -j4)
+mkdir "$E2E_DIR/first"
+mv "$E2E_DIR"/pkg/*.deb "$E2E_DIR/first"
+{
+  printf 'qthcalc (99.0) unstable; urgency=medium\n\n  * A newer version.\n\n'
+  printf ' -- Seed 6a493a0d maintainers <maintainers@users.noreply.c-seed-6a493a0d.example>  Fri, 25 Dec 2026 12:00:00 +0100\n\n'
+  cat "$src/debian/changelog"
+} >"$E2E_DIR/changelog" && mv "$E2E_DIR/changelog" "$src/debian/changelog"
+(cd "$src" && umask 077 && run_logged "dpkg-buildpackage (newer version)" \
+  dpkg-buildpackage -us -uc -b -j4)
+deb=$(echo "$E2E_DIR"/first/qthcalc_*_"$(dpkg --print-architecture)".deb)
+next=$(echo "$E2E_DIR"/pkg/qthcalc_99.0_*.deb)
+[[ -f $deb && -f $next ]] || { echo "no package built:" "$E2E_DIR"/*/*.deb >&2; exit 1; }
 
-# lintian: errors and warnings fail (its note on running as root is dropped).
-if ! lintian --fail-on error,warning "$deb" >"$E2E_DIR/lintian" 2>&1; then
-  cat "$E2E_DIR/lintian" >&2
-  e2e_fail "lintian reports errors or warnings"
-fi
-grep -v 'running with root privileges' "$E2E_DIR/lintian" || true
-# Built with Debian's hardening flags: lintian's informational tags miss none.
-lintian -I --pedantic "$deb" >"$E2E_DIR/lintian" 2>&1 || true
-if grep 'hardening-' "$E2E_DIR/lintian" >&2; then e2e_fail "the program lacks hardening"; fi
+# lintian, also with its informational and pedantic tags, has nothing to
+# say (but its note on running as root).
+for level in "" "-I --pedantic"; do
+  # shellcheck disable=SC2086 # the options are words
+  lintian $level "$deb" >"$E2E_DIR/lintian" 2>&1 || true
+  if grep -v 'running with root privileges' "$E2E_DIR/lintian" | grep -q .; then
+    cat "$E2E_DIR/lintian" >&2
+    e2e_fail "lintian $level reports tags"
+  fi
+done
 
 # Every folder and file of the package may be read (and the programs
 # started) by anyone, whatever the umask of the build.
 bad=$(dpkg-deb -c "$deb" | awk '$1 !~ /^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x)$/ { print $1, $6 }')
 [[ -z $bad ]] || e2e_fail "permissions in the package: $bad"
 
-run_logged "dpkg -i" dpkg -i "$deb"
+# apt-get installs it with the libraries it needs.
+run_logged "apt-get install" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y --no-install-recommends "$deb"
 installed=1
 expect_verified "after the install"
 libs=$(ldd /usr/lib/qthcalc/qthcalc)
@@ -280,10 +295,17 @@ grep -q "Terminal" "$E2E_DIR/err" || e2e_fail "the program did not start: $(cat 
 
 # Reinstall and upgrade: the users' folders stay as they are.
 state_a=$(folder_state "$a") state_b=$(folder_state "$b")
-run_logged "dpkg -i (reinstall)" dpkg -i "$deb"
-run_logged "dpkg -i (upgrade)" dpkg -i "$next"
+run_logged "apt-get install --reinstall" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y --reinstall "$deb"
+run_logged "apt-get install (upgrade)" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y "$next"
 [[ $(dpkg-query -W -f='${Version}' qthcalc) == 99.0 ]] || e2e_fail "the upgrade did not happen"
 expect_verified "after the upgrade"
+# The manual page and the program name the version they were built as.
+[[ $(zcat /usr/share/man/man1/qthcalc.1.gz | head -1) == *'"qthcalc 99.0"'* ]] ||
+  e2e_fail "manual page after the upgrade: $(zcat /usr/share/man/man1/qthcalc.1.gz | head -1)"
+as_user "$b" "HOME=$(home_of "$b")" -- --version || true
+grep -q "99\.0" "$E2E_DIR/out" || e2e_fail "--version after the upgrade: $(cat "$E2E_DIR/out")"
 [[ $(folder_state "$a") == "$state_a" && $(folder_state "$b") == "$state_b" ]] ||
   e2e_fail "reinstall or upgrade changed a user's folder"
 

@@ -1,4 +1,6 @@
-# Install rules and the Debian package (`cpack -G DEB` in the build folder).
+# Install rules, also those of the Debian package (debian/, which installs
+# with the prefix /usr and adds the changelog, the copyright file and the
+# lintian overrides).
 #
 # `cmake --install` picks the layout by the prefix it installs to, so that
 # `--prefix` given at install time decides:
@@ -15,17 +17,6 @@ set_property(CACHE QTH_INSTALL_LAYOUT PROPERTY STRINGS auto fhs folder)
 if(NOT QTH_INSTALL_LAYOUT MATCHES "^(auto|fhs|folder)$")
   message(FATAL_ERROR "QTH_INSTALL_LAYOUT is \"${QTH_INSTALL_LAYOUT}\"; use auto, fhs or folder")
 endif()
-# The maintainers' address is the one the project's commits carry.
-set(QTH_PACKAGE_MAINTAINER
-    "Seed 6a493a0d maintainers <maintainers@users.noreply.c-seed-6a493a0d.example>")
-
-# The package's changelog names the version it describes.
-file(STRINGS packaging/changelog qth_changelog_top LIMIT_COUNT 1)
-if(NOT qth_changelog_top MATCHES "^qthcalc \\(${PROJECT_VERSION}\\) ")
-  message(WARNING "packaging/changelog starts with \"${qth_changelog_top}\", "
-                  "not with an entry for version ${PROJECT_VERSION}")
-endif()
-
 # Configure-time values for the install code below.
 install(CODE "
   set(qth_layout \"${QTH_INSTALL_LAYOUT}\")
@@ -83,7 +74,7 @@ install(CODE [[
   endfunction()
 
   # qth_strip_installed(FILE): strips FILE under DESTDIR when the install
-  # asks for it (`--strip`, or CPack's CPACK_STRIP_FILES).
+  # asks for it (`--strip`).
   function(qth_strip_installed file)
     if(CMAKE_INSTALL_DO_STRIP AND qth_strip)
       execute_process(COMMAND "${qth_strip}" --strip-unneeded --remove-section=.comment
@@ -101,12 +92,12 @@ install(CODE [[
     string(SHA1 qth_key "$ENV{DESTDIR}|${qth_prefix}")
     set(stage "${qth_stage}/${qth_key}")
     file(REMOVE_RECURSE "${stage}")
-    file(MAKE_DIRECTORY "${stage}/bin" "${stage}/man" "${stage}/doc" "${stage}/lintian")
+    file(MAKE_DIRECTORY "${stage}/bin" "${stage}/man" "${stage}/doc")
 
     set(libdir "${qth_prefix}/lib/qthcalc")
     set(sharedir "${qth_prefix}/share/qthcalc")
     qth_make_dirs("${libdir}" "${qth_prefix}/bin" "${sharedir}" "${qth_prefix}/share/man/man1"
-                  "${qth_prefix}/share/doc/qthcalc" "${qth_prefix}/share/lintian/overrides")
+                  "${qth_prefix}/share/doc/qthcalc")
     file(INSTALL "${qth_program}" DESTINATION "${libdir}" FILE_PERMISSIONS ${qth_exec_mode})
     qth_strip_installed("${libdir}/qthcalc")
 
@@ -127,8 +118,7 @@ install(CODE [[
          "${qth_source}/data/kanal.txt" DESTINATION "${sharedir}" FILE_PERMISSIONS ${qth_file_mode})
 
     # Compressed without name and time stamp, so the package is reproducible.
-    foreach(pair "man/qthcalc.1.gz=${qth_manual}" "doc/changelog.gz=${qth_source}/packaging/changelog"
-                 "doc/README.md.gz=${qth_source}/README.md"
+    foreach(pair "man/qthcalc.1.gz=${qth_manual}" "doc/README.md.gz=${qth_source}/README.md"
                  "doc/file-formats.md.gz=${qth_source}/docs/file-formats.md")
       string(REGEX MATCH "^[^=]+" to "${pair}")
       string(REGEX REPLACE "^[^=]+=" "" from "${pair}")
@@ -140,22 +130,14 @@ install(CODE [[
     endforeach()
     file(INSTALL "${stage}/man/qthcalc.1.gz" DESTINATION "${qth_prefix}/share/man/man1"
          FILE_PERMISSIONS ${qth_file_mode})
-    file(INSTALL "${stage}/doc/changelog.gz" "${stage}/doc/README.md.gz"
-         "${stage}/doc/file-formats.md.gz" "${qth_source}/packaging/copyright"
+    file(INSTALL "${stage}/doc/README.md.gz" "${stage}/doc/file-formats.md.gz"
          DESTINATION "${qth_prefix}/share/doc/qthcalc" FILE_PERMISSIONS ${qth_file_mode})
-    file(READ "${qth_source}/packaging/lintian-overrides" overrides)
-    file(WRITE "${stage}/lintian/qthcalc" "${overrides}")
-    file(INSTALL "${stage}/lintian/qthcalc" DESTINATION "${qth_prefix}/share/lintian/overrides"
-         FILE_PERMISSIONS ${qth_file_mode})
     file(REMOVE_RECURSE "${stage}")
     qth_date_files("${libdir}/qthcalc" "${qth_prefix}/bin/qthcalc" "${sharedir}/relais.dat"
                    "${sharedir}/digi.dat" "${sharedir}/kanal.txt"
                    "${qth_prefix}/share/man/man1/qthcalc.1.gz"
-                   "${qth_prefix}/share/doc/qthcalc/changelog.gz"
                    "${qth_prefix}/share/doc/qthcalc/README.md.gz"
-                   "${qth_prefix}/share/doc/qthcalc/file-formats.md.gz"
-                   "${qth_prefix}/share/doc/qthcalc/copyright"
-                   "${qth_prefix}/share/lintian/overrides/qthcalc")
+                   "${qth_prefix}/share/doc/qthcalc/file-formats.md.gz")
   else()
     qth_make_dirs("${qth_prefix}/man/man1")
     file(INSTALL "${qth_program}" DESTINATION "${qth_prefix}" FILE_PERMISSIONS ${qth_exec_mode})
@@ -174,47 +156,3 @@ install(CODE [[
     endforeach()
   endif()
 ]])
-
-# The Debian package: the fhs layout under /usr.
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME qthcalc)
-set(CPACK_PACKAGE_VENDOR "Die qthcalc-Entwickler")
-set(CPACK_PACKAGE_CONTACT "${QTH_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "locator, distance and beam heading calculator for radio amateurs")
-set(CPACK_PACKAGE_DESCRIPTION
-    "qthcalc is a full-screen, keyboard-driven calculator for the terminal. It
-shows an own and a foreign station as six-character Maidenhead locators, in
-decimal degrees and in degrees, minutes and seconds, all three editable in
-place, and after every change the great-circle distance in km and nautical
-miles, the long path and both beam headings.
-
-It searches lists of repeaters and digipeaters by text or by a radius around
-the own locator and shows each station found with the frequencies of its
-channel. A command-line mode prints distances and search results as text,
-CSV or JSON. The screen texts are German.")
-set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_CURRENT_SOURCE_DIR}/LICENSE")
-set(CPACK_STRIP_FILES ON)
-# The install code sees the real prefix /usr, with the staging area as DESTDIR.
-set(CPACK_SET_DESTDIR ON)
-set(CPACK_INSTALL_PREFIX /usr)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
-    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QTH_PACKAGE_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
-include(CPack)
-
-# The package test needs root; without it, it reports itself skipped.
-if(QTH_TESTS)
-  function(qth_mark_package_test)
-    if(TEST e2e.package_test)
-      set_tests_properties(e2e.package_test PROPERTIES SKIP_RETURN_CODE 77)
-    endif()
-  endfunction()
-  cmake_language(DEFER CALL qth_mark_package_test)
-endif()
