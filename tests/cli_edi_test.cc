@@ -15,6 +15,7 @@
 #include "cli/command_line.h"
 #include "config_test_support.h"
 #include "test_support.h"
+#include "testing/peak_memory.h"
 
 namespace qth::testing {
 namespace {
@@ -180,13 +181,6 @@ TEST(EdiCommand, AFailedCopyLeavesNothing) {
   }
 }
 
-long peak_memory_kb() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
-  return -1;
-}
-
 TEST(EdiCommand, AGigabyteFileWithFlatMemory) {
   // The clean log, then 1 GiB of NUL bytes (a file with a hole, which
   // takes no disk space).
@@ -203,7 +197,9 @@ TEST(EdiCommand, AGigabyteFileWithFlatMemory) {
                        ": 2 Befunde (9 Einträge, 8 Verbindungen, 3187 Punkte)\n" + path +
                        ": keine berichtigte Kopie: Zeile 49 ist nicht lesbar\n");
   ASSERT_GT(before, 0);
-  EXPECT_LT(after - before, 16 * 1024) << "peak memory grew by " << after - before << " kB";
+  if (peak_memory_is_meaningful()) {
+    EXPECT_LT(after - before, 16 * 1024) << "peak memory grew by " << after - before << " kB";
+  }
 }
 
 }  // namespace

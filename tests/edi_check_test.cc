@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "edi/edi.h"
+#include "testing/peak_memory.h"
 
 namespace qth::edi {
 namespace {
@@ -346,13 +347,6 @@ TEST(EdiCheck, ACopyOfAChangedFileIsRefused) {
             "Schreibfehler");
 }
 
-long peak_memory_kb() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
-  return -1;
-}
-
 TEST(EdiCheck, AGigabyteIsReadWithFlatMemory) {
   // The clean log's header and records, then a line of 1 GiB, then
   // 200000 records with a wrong claim, from a source that makes the bytes
@@ -386,20 +380,22 @@ TEST(EdiCheck, AGigabyteIsReadWithFlatMemory) {
     }
     return done;
   };
-  const long before = peak_memory_kb();
+  const long before = qth::testing::peak_memory_kb();
   std::size_t findings = 0;
   std::vector<Message> first;
   const Summary s = check_log(source, [&](const Message& m) {
     if (++findings <= 2) first.push_back(m);
   });
-  const long after = peak_memory_kb();
+  const long after = qth::testing::peak_memory_kb();
   EXPECT_EQ(texts(first),
             (std::vector<std::string>{"49: Zeile zu lang: 1073741824 Zeichen, höchstens 1024",
                                       "50: QSO-Punkte 973 angegeben, berechnet 974 (973.000 km)"}));
   EXPECT_EQ(s.records, 8 + 1 + records);
   EXPECT_EQ(findings, 1 + records + 1);  // and the count of [QSORecords;8]
   ASSERT_GT(before, 0);
-  EXPECT_LT(after - before, 16 * 1024) << "peak memory grew by " << after - before << " kB";
+  if (qth::testing::peak_memory_is_meaningful()) {
+    EXPECT_LT(after - before, 16 * 1024) << "peak memory grew by " << after - before << " kB";
+  }
 }
 
 }  // namespace
