@@ -152,6 +152,14 @@ TEST(Positions, LocatorsOfEveryLengthAndDecimalDegrees) {
       {"13.375O,51.5208N", true, 13.375L, 51.5208L},
       {"S33.9, E18.4", true, 18.4L, -33.9L},
       {"-33.9,-18.4", true, -18.4L, -33.9L},
+      // Degrees, minutes and seconds, with marks or colons.
+      {"51\u00b031'15\"N,13\u00b022'30''O", true, 13.375L, 51.5L + 125 / 6000.0L},
+      {"51:31:15,13:22:30.5", true, 13.375L + 0.5L / 3600, 51.5L + 125 / 6000.0L},
+      {"-33:52,151\u00b012'", true, 151.2L, -33.0L - 52 / 60.0L},
+      {"51\u00b060'0\"N,13O", false, 0, 0},
+      {"51\u00b031.5'15\"N,13O", false, 0, 0},
+      {"-51\u00b030'S,13", false, 0, 0},
+      {"51:,13", false, 0, 0},
       {"J", false, 0, 0},
       {"JO6", false, 0, 0},
       {"JS", false, 0, 0},
@@ -530,6 +538,64 @@ TEST(CommandLine, PairsReadLogLinesAndCarryTheirRest) {
                          y.substr(0, 66) + "…\"\n");
   ASSERT_EQ(records(bad.out).size(), 1u);
   EXPECT_EQ(records(bad.out)[0].at("line"), "3");
+}
+
+TEST(CommandLine, ConvertGivesEveryFormBothWays) {
+  struct Case {
+    const char* position;
+    const char *lat, *lon, *lat_dms, *lon_dms, *loc6, *loc8, *loc10;
+  };
+  // A locator is known to its own length, not finer: its centre lies on
+  // the corner of four finer squares. Decimal degrees give every length,
+  // an edge belonging to the square north and east of it, also where the
+  // decimal text is just short of it in binary (14.025 is 3/120 past 14).
+  const Case cases[] = {
+      {"JO61QM52KX", "51.5124132", "13.3786458", "51°30'44.688''N", "13°22'43.125''O", "JO61QM",
+       "JO61QM52", "JO61QM52KX"},
+      {"jo61qm", "51.5208333", "13.375", "51°31'15''N", "13°22'30''O", "JO61QM", "", ""},
+      {"JO61", "51.5", "13", "51°30'0''N", "13°0'0''O", "", "", ""},
+      {"51.5,14.025", "51.5", "14.025", "51°30'0''N", "14°1'30''O", "JO71AM", "JO71AM30",
+       "JO71AM30AA"},
+      {"-33:52:04.1,151:12:30", "-33.8678056", "151.2083333", "33°52'4.1''S", "151°12'30''O",
+       "QF56OD", "QF56OD51", "QF56OD51AR"},
+      {"90,180", "90", "180", "90°0'0''N", "180°0'0''O", "RR99XX", "RR99XX99", "RR99XX99XX"},
+      {"-90,-180", "-90", "-180", "90°0'0''S", "180°0'0''W", "AA00AA", "AA00AA00", "AA00AA00AA"},
+  };
+  std::vector<std::string> args = {"--convert", "--format", "csv", "--"};
+  for (const Case& c : cases) args.push_back(c.position);
+  const Outcome r = cli(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto rows = records(r.out);
+  ASSERT_EQ(rows.size(), std::size(cases));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.position);
+    EXPECT_EQ(rows[i].at("lat"), c.lat);
+    EXPECT_EQ(rows[i].at("lon"), c.lon);
+    EXPECT_EQ(rows[i].at("lat_dms"), c.lat_dms);
+    EXPECT_EQ(rows[i].at("lon_dms"), c.lon_dms);
+    EXPECT_EQ(rows[i].at("locator_6"), c.loc6);
+    EXPECT_EQ(rows[i].at("locator_8"), c.loc8);
+    EXPECT_EQ(rows[i].at("locator_10"), c.loc10);
+    // And back: the forms name the same place.
+    if (*c.loc10 != 0) {
+      const auto back = records(
+          cli({"--convert", "--format", "csv", std::string(c.lat_dms) + "," + c.lon_dms}).out);
+      ASSERT_EQ(back.size(), 1u);
+      EXPECT_EQ(back[0].at("locator_10"), c.loc10);
+    }
+  }
+  EXPECT_EQ(cli({"--convert", "JO61QM52"}).out,
+            "JO61QM52\n"
+            "  Grad:    51.5104167, 13.3791667\n"
+            "  GMS:     51°30'37.5''N, 13°22'45''O\n"
+            "  Locator: JO61QM, JO61QM52\n");
+  EXPECT_NE(cli({"--convert", "--format", "json", "JO61"}).out.find("\"locator_6\": null"),
+            std::string::npos);
+  const Outcome bad = cli({"--convert", "JO61QM", "XY"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(cli({"--convert"}).status, 2);
 }
 
 // An output that takes `room` bytes, then fails every write.

@@ -45,6 +45,7 @@ int run_command(const std::vector<std::string>& args, const std::string& program
   switch (o.command) {
     case Command::kDistance: return distance(ctx);
     case Command::kPairs: return pairs(ctx);
+    case Command::kConvert: return convert(ctx);
     case Command::kNear:
     case Command::kFind: return stations(ctx);
     case Command::kCheck: return check(ctx);

@@ -27,6 +27,7 @@ std::optional<std::pair<NamedPosition, NamedPosition>> operand_pair(const Contex
 int distance(Context& ctx);  // qthcalc POS [POS]
 int rotate(Context& ctx);    // --rotate
 int pairs(Context& ctx);     // --pairs
+int convert(Context& ctx);   // --convert
 int stations(Context& ctx);  // --near, --find
 int check(Context& ctx);     // --check
 int import(Context& ctx);    // --import

@@ -17,6 +17,7 @@ const char* const kUsage =
     "        qthcalc --near [KM] | --find TEXT | --pairs | --check [DATEI]... | --import CSV\n"
     "        qthcalc --rotate [--long-path] [--rotator ADRESSE] POSITION [POSITION]\n"
     "        qthcalc --edi LOG... [--fix [--force]]\n"
+    "        qthcalc --convert POSITION...\n"
     "        qthcalc --rotator ADRESSE (das Vollbild, F6/F7 drehen den Rotor)\n"
     "Mehr mit \"qthcalc --help\".\n";
 
@@ -29,7 +30,8 @@ const char* const kHelp =
     "\n"
     "POSITION ist ein Locator mit 2 bis 12 Zeichen (JO, JO61, JO61QM, JO61QM52,\n"
     "JO61QM52KX, JO61QM52KX38; die Mitte des Feldes) oder Grad dezimal\n"
-    "\"Breite,Länge\" (51.5208,13.375; mit N/S und O/E/W auch 13.375O,51.5208N).\n"
+    "\"Breite,Länge\" (51.5208,13.375; mit N/S und O/E/W auch 13.375O,51.5208N)\n"
+    "oder in Grad, Minuten und Sekunden (51°31'15\"N,13°22'30\"O oder 51:31:15,13:22:30).\n"
     "\n"
     "Befehle:\n"
     "      --near [KM]          Relais im Umkreis von KM (sonst dem gespeicherten\n"
@@ -37,6 +39,8 @@ const char* const kHelp =
     "      --limit N            mit --near: nur die N nächsten\n"
     "      --find TEXT          Relais, deren Eintrag TEXT enthält (wie F1)\n"
     "      --digi               mit --near und --find: die Digis (digi.dat)\n"
+    "      --convert POSITION...  jede POSITION als Grad dezimal, in Grad, Minuten und\n"
+    "                           Sekunden und als Locator mit 6, 8 und 10 Zeichen\n"
     "      --pairs              je Zeile der Standardeingabe ein Paar von Positionen\n"
     "                           (durch Leerzeichen, Komma oder Semikolon getrennt);\n"
     "                           was folgt (Rufzeichen, QSO-Nummer), kommt mit, dazu\n"
@@ -87,6 +91,8 @@ const char* const kHelp =
     "  qthcalc --rotate FN31PR         den Rotor nach FN31PR drehen\n"
     "  qthcalc --points JO61QM JN62QS  Entfernung und QSO-Punkte\n"
     "  qthcalc --edi --fix log.edi     ein EDI-Log prüfen, log.edi.neu berichtigt\n"
+    "  qthcalc --convert JO61QM52 51.5,13.4\n"
+    "                                  jede Position als Grad, GMS und Locator\n"
     "\n"
     "Umgebung: QTHCALC_ROTATOR=RECHNER:PORT nennt den rotctld für --rotate und\n"
     "das Vollbild.\n"
@@ -117,6 +123,7 @@ enum LongOnly {
   kOptRotator,
   kOptEdi,
   kOptPoints,
+  kOptConvert,
 };
 
 const option kLongOptions[] = {
@@ -144,6 +151,7 @@ const option kLongOptions[] = {
     {"rotator", required_argument, nullptr, kOptRotator},
     {"edi", no_argument, nullptr, kOptEdi},
     {"points", no_argument, nullptr, kOptPoints},
+    {"convert", no_argument, nullptr, kOptConvert},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -298,6 +306,7 @@ Parsed parse_options(const std::vector<std::string>& args) {
       }
       case kOptEdi: commands.insert(Command::kEdi); break;
       case kOptPoints: o.points = true; break;
+      case kOptConvert: commands.insert(Command::kConvert); break;
       case ':':
         return fail("zu \"" + escape_controls(argv[static_cast<std::size_t>(optind) - 1]) +
                     "\" fehlt der Wert");
@@ -350,7 +359,8 @@ Parsed parse_options(const std::vector<std::string>& args) {
                         : "--columns gilt nur mit --import");
   if (edi && o.format != Format::kText) return fail("--edi schreibt nur Text");
   if (o.wgs84 && (o.command == Command::kFind || o.command == Command::kCheck ||
-                  o.command == Command::kImport || o.command == Command::kRotate || edi))
+                  o.command == Command::kImport || o.command == Command::kRotate || edi ||
+                  o.command == Command::kConvert))
     return fail("--wgs84 gilt nur für Entfernungen, --pairs und --near");
   if (o.points && o.command != Command::kDistance && o.command != Command::kPairs)
     return fail("--points gilt nur für Entfernungen und --pairs");
@@ -383,6 +393,9 @@ Parsed parse_options(const std::vector<std::string>& args) {
       break;
     case Command::kEdi:
       if (o.operands.empty()) return fail("--edi braucht eine Datei");
+      break;
+    case Command::kConvert:
+      if (o.operands.empty()) return fail("--convert braucht eine Position");
       break;
     case Command::kPairs:
     case Command::kImport:

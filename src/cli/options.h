@@ -21,6 +21,7 @@ enum class Command {
   kImport,
   kRotate,
   kEdi,
+  kConvert,
   kScreen,
   kHelp,
   kVersion

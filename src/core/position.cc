@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -73,6 +74,50 @@ std::optional<NamedPosition> parse_locator(std::string_view text) {
 
 bool latitude_letter(char c) { return c == 'N' || c == 'S'; }
 
+// Degrees, minutes and seconds without sign or letter: D°M'S" (the
+// seconds written " or '', the minutes and seconds may be left out, their
+// last mark too) or D:M:S, D:M. Minutes and seconds below 60; only the
+// last number may have decimals.
+std::optional<long double> parse_dms(std::string_view s) {
+  const bool colons = s.find(':') != std::string_view::npos;
+  const auto take = [&s](std::string_view mark) {
+    if (!s.starts_with(mark)) return false;
+    s.remove_prefix(mark.size());
+    return true;
+  };
+  long double value = 0, scale = 1;
+  for (int part = 0; part < 3; ++part) {
+    std::size_t n = 0;
+    bool point = false;
+    while (n < s.size() &&
+           (std::isdigit(static_cast<unsigned char>(s[n])) || (s[n] == '.' && !point))) {
+      point = point || s[n] == '.';
+      ++n;
+    }
+    if (n == 0 || s[0] == '.' || s[n - 1] == '.') return std::nullopt;
+    const long double v = std::strtold(std::string(s.substr(0, n)).c_str(), nullptr);
+    if (part > 0 && v >= 60) return std::nullopt;
+    value += v / scale;
+    scale *= 60;
+    s.remove_prefix(n);
+    bool marked;
+    if (colons)
+      marked = part < 2 && take(":");
+    else if (part == 0)
+      marked = take("\u00b0");
+    else if (part == 1)
+      marked = take("'") || take("\u2032");
+    else
+      marked = take("\"") || take("''") || take("\u2033");
+    if (s.empty()) {
+      if (colons ? part == 0 : !marked && part == 0) return std::nullopt;
+      return value;
+    }
+    if (!marked || point) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 std::optional<NamedPosition> parse_degree_pair(std::string_view text) {
   const std::size_t comma = text.find(',');
   if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos)
@@ -108,6 +153,14 @@ std::optional<HemisphereDegrees> parse_hemisphere_degrees(std::string_view s) {
     return std::nullopt;
   s = trimmed(s);
   if (s.empty()) return std::nullopt;
+  if (s.find(':') != std::string_view::npos || s.find("\u00b0") != std::string_view::npos) {
+    const bool minus = s.front() == '-';
+    if (minus && letter != 0) return std::nullopt;
+    std::optional<long double> v = parse_dms(minus ? s.substr(1) : s);
+    if (!v) return std::nullopt;
+    if (minus || letter == 'S' || letter == 'W') *v = -*v;
+    return HemisphereDegrees{*v, letter};
+  }
   // A plain decimal number: digits, one point, an optional sign.
   std::size_t i = s.front() == '-' || s.front() == '+' ? 1 : 0;
   bool digits = false, point = false;
@@ -125,6 +178,47 @@ std::optional<HemisphereDegrees> parse_hemisphere_degrees(std::string_view s) {
   if (letter != 0 && s.front() == '-') return std::nullopt;  // "-51 S" says it twice
   if (letter == 'S' || letter == 'W') v = -v;
   return HemisphereDegrees{v, letter};
+}
+
+std::string locator_at(Position p, std::size_t chars) {
+  // The divisions of each pair: fields, squares, sub-squares, tenths,
+  // 24ths, tenths; finest cells of 1/28800 degree of longitude and 1/57600
+  // of latitude.
+  constexpr long long kBase[6] = {18, 10, 24, 10, 24, 10};
+  constexpr long long kCells = 18LL * 10 * 24 * 10 * 24 * 10;
+  const auto cell = [&](long double degrees, long double span) {
+    const long double v = std::floor((degrees + span / 2) / span * kCells + 1e-6L);
+    return v < 0 ? 0 : v >= kCells ? kCells - 1 : static_cast<long long>(v);
+  };
+  long long x = cell(p.lon, 360), y = cell(p.lat, 180);
+  char digits[12];
+  for (int pair = 5; pair >= 0; --pair) {
+    const long long b = kBase[pair];
+    const char first = b == 10 ? '0' : 'A';
+    digits[2 * pair] = static_cast<char>(first + x % b);
+    digits[2 * pair + 1] = static_cast<char>(first + y % b);
+    x /= b;
+    y /= b;
+  }
+  return std::string(digits, chars < 12 ? chars : 12);
+}
+
+std::string dms_text(long double degrees, bool longitude) {
+  const char hemisphere = longitude ? (degrees < 0 ? 'W' : 'O') : (degrees < 0 ? 'S' : 'N');
+  const long long ms = std::llround(std::fabs(degrees) * 3600000.0L);
+  char buf[48];
+  const long long whole = ms % 60000 / 1000, thousandths = ms % 1000;
+  int n =
+      std::snprintf(buf, sizeof buf, "%lld\u00b0%lld'%lld", ms / 3600000, ms / 60000 % 60, whole);
+  if (thousandths != 0) {
+    char frac[8];
+    std::snprintf(frac, sizeof frac, ".%03lld", thousandths);
+    std::string f(frac);
+    f.erase(f.find_last_not_of('0') + 1);
+    n += std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), "%s", f.c_str());
+  }
+  std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), "''%c", hemisphere);
+  return buf;
 }
 
 std::optional<NamedPosition> parse_position(std::string_view text) {

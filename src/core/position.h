@@ -44,4 +44,16 @@ struct HemisphereDegrees {
 };
 std::optional<HemisphereDegrees> parse_hemisphere_degrees(std::string_view text);
 
+// The locator of chars characters (2, 4, ..., 12) of the square that holds
+// p: the square whose west and south edges p lies on or beyond, the last
+// one at 180 degrees east and at 90 degrees north. A point within 1e-6 of
+// a twelve-character square's width below an edge counts as on it, so that
+// a decimal text just short of an edge in binary is not put beside it.
+std::string locator_at(Position p, std::size_t chars);
+
+// Degrees, minutes and seconds of a latitude (N/S) or longitude (O/W), the
+// seconds to 0.001 without trailing zeros, marked '' as on the screen:
+// 51°31'15''N, 13°22'30.5''O.
+std::string dms_text(long double degrees, bool longitude);
+
 }  // namespace qth
