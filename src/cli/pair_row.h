@@ -33,8 +33,16 @@ struct Pair {
 
 // What a run works out once per latitude and per coordinate: the
 // latitude's trigonometry, and the text of a coordinate in CSV and JSON.
+// It holds at most kMost of each, so that an input of ever new positions
+// takes no more memory than one that repeats them.
 class Memo {
  public:
+  // Forgets what it holds once it holds too much; the references it gave
+  // are then no longer valid.
+  void keep_bounded() {
+    if (latitudes_.size() >= kMost) latitudes_.clear();
+    if (texts_.size() >= kMost) texts_.clear();
+  }
   const Latitude& latitude(long double degrees) {
     auto it = latitudes_.find(degrees);
     if (it == latitudes_.end()) it = latitudes_.emplace(degrees, qth::latitude(degrees, kPi)).first;
@@ -60,6 +68,7 @@ class Memo {
       return std::hash<std::uint64_t>{}(significand * 0x9E3779B97F4A7C15ULL ^ top);
     }
   };
+  static constexpr std::size_t kMost = 1 << 14;
   std::unordered_map<long double, Latitude, ExtendedHash> latitudes_;
   std::unordered_map<long double, std::string, ExtendedHash> texts_;
 };

@@ -9,14 +9,16 @@ cp "$E2E_PROGRAM" "$dir/qthcalc"
 cp "$(dirname "$0")/../../data/kanal.txt" "$dir"
 cd "$dir"
 
-# peak_kb OUT IN ARGS...: runs qthcalc with stdin from IN and stdout to OUT,
-# prints its peak resident size in kB, then its exit status.
+# peak_kb OUT IN ARGS...: runs qthcalc with stdin from IN, stdout to OUT and
+# stderr to OUT.err, prints its peak resident size in kB, then its exit
+# status. Messages are in UTF-8.
 peak_kb() {
   python3 -c '
-import resource, subprocess, sys
+import os, resource, subprocess, sys
 out, src, args = sys.argv[1], sys.argv[2], sys.argv[3:]
-with open(src, "rb") as i, open(out, "wb") as o:
-    rc = subprocess.run(["./qthcalc"] + args, stdin=i, stdout=o, stderr=subprocess.DEVNULL).returncode
+with open(src, "rb") as i, open(out, "wb") as o, open(out + ".err", "wb") as e:
+    rc = subprocess.run(["./qthcalc"] + args, stdin=i, stdout=o, stderr=e,
+                        env=dict(os.environ, LC_ALL="C.UTF-8")).returncode
 print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss, rc)
 ' "$@"
 }
@@ -52,5 +54,34 @@ read -r kb rc < <(peak_kb find.txt /dev/null --find musterstadt)
 ((kb < 40000)) || e2e_fail "--find over 300000 stations took $kb kB"
 [[ $(sed -n 2p find.txt) == *"Musterstadt 0 "* && $(tail -n 1 find.txt) == *"Musterstadt 299999 "* ]] ||
   e2e_fail "--find not in file order"
+
+# --pairs over 400000 lines of positions that are all new: what the workers
+# keep of earlier positions is bounded (kept without bound, it took over
+# 200 MB here).
+python3 -c '
+import random, sys
+random.seed(7)
+for i in range(400000):
+    sys.stdout.write("%.6f,%.6f %.6f,%.6f\n" % tuple(random.uniform(-80, 80) for _ in range(4)))
+' >pairs.txt
+read -r kb rc < <(peak_kb pairs.csv pairs.txt --pairs --format csv)
+((rc == 0)) || e2e_fail "--pairs exited with $rc"
+(($(wc -l <pairs.csv) == 400001)) || e2e_fail "--pairs printed $(wc -l <pairs.csv) lines"
+((kb < 64000)) || e2e_fail "--pairs over 400000 new positions took $kb kB"
+
+# A line of 50 MB among good ones is refused with a short message, read
+# without being held.
+{
+  echo "JO61QM JN59NM"
+  head -c 50000000 /dev/zero | tr '\0' x
+  printf '\nJO61QM FN31PR\n'
+} >long.txt
+read -r kb rc < <(peak_kb long.csv long.txt --pairs --format csv)
+((rc == 1)) || e2e_fail "--pairs with a long line exited with $rc"
+(($(wc -l <long.csv) == 3)) || e2e_fail "--pairs with a long line printed $(wc -l <long.csv) lines"
+(($(wc -c <long.csv.err) < 200)) || e2e_fail "--pairs said $(wc -c <long.csv.err) bytes"
+grep -q "^qthcalc: Zeile 2: länger als 4096 Bytes" long.csv.err ||
+  e2e_fail "--pairs said: $(head -c 200 long.csv.err)"
+((kb < 20000)) || e2e_fail "--pairs with a long line took $kb kB"
 
 e2e_finish
