@@ -113,6 +113,22 @@ TEST(ImportCommand, WritesListsTheSearchesFind) {
   EXPECT_EQ(read_bytes(f.dir.file("kanal.txt")), table);
 }
 
+// Which column fed which field, and which were not used, is said on the
+// header's line.
+TEST(ImportCommand, SaysWhichColumnFedWhichField) {
+  SearchFixture f;
+  f.write("liste.csv",
+          "Call;Locator;Frequenz (kHz);Eingang;Duplex;Offset\nQQ0A;JO61QM;438650;431050;-;7.6\n");
+  const Outcome r = cli({"--import", f.dir.file("liste.csv")}, f.dir.path);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string at = f.dir.file("liste.csv") + ":1: ";
+  for (const std::string line :
+       {"Spalte „Call“ → Rufzeichen", "Spalte „Locator“ → Locator",
+        "Spalte „Frequenz (kHz)“ → Ausgabefrequenz (RX) in kHz", "Spalte „Duplex“ → Duplex",
+        "Spalte „Offset“ → Ablage in MHz", "nicht verwendet: „Eingang“"})
+    EXPECT_NE(r.err.find(at + line + "\n"), std::string::npos) << line << "\n" << r.err;
+}
+
 // A CSV that cannot be read into its rows is reported on its line, and
 // neither the list nor the table is written.
 TEST(ImportCommand, AFileItCannotReadWholeWritesNothing) {

@@ -93,17 +93,17 @@ const std::vector<CsvCase>& csv_cases() {
            table_line("RV50", "145.6250", "145.0250"),
        {}},
       {"Latin-1 with umlauts and a Windows dash",
-       "Call;Ort;Locator;Frequenz\n"
+       "Call;Ort;Locator;Frequenz;TX\n"
        "QQ0GRH;Gro\xDF"
-       "enhain M\xFChle \x96 \xC4\xD6\xDC\xE4\xF6;JO61SG;145.7000\n",
+       "enhain M\xFChle \x96 \xC4\xD6\xDC\xE4\xF6;JO61SG;145.7000;\n",
        {},
        "",
        rec("JO61SG", "Großenhain Mühle - ÄÖÜäö", "QQ0GRH", "V56"),
        kNewTable + table_line("V56", "145.7000", "145.7000"),
        {}},
       {"UTF-8 with BOM, a lower-case locator and letters CP437 lacks",
-       "\xEF\xBB\xBFLocator,Name,Callsign,Output\n"
-       "jo61qm,Łeba Šumava é ß,QQ0ABC,438.6500\n",
+       "\xEF\xBB\xBFLocator,Name,Callsign,Output,Duplex\n"
+       "jo61qm,Łeba Šumava é ß,QQ0ABC,438.6500,off\n",
        {},
        "",
        rec("JO61QM", "Leba Sumava é ß", "QQ0ABC", "U692"),
@@ -141,28 +141,60 @@ const std::vector<CsvCase>& csv_cases() {
            table_line("RU696", "438.7000", "431.1000") + table_line("V40", "145.5000", "145.5000") +
            table_line("RU54", "430.6750", "431.2750") + table_line("29680", "29.6800", "29.5800"),
        {}},
-      {"an unsigned offset without Duplex lies below the output, a signed one is added",
+      {"an unsigned offset without Duplex is refused, a signed one is added",
        "Call,Locator,RX,Ablage\n"
        "QQ0A,JO61QM,145.7250,0.6\n"
        "QQ0B,JO61QM,1298.2500,-28\n",
        {},
        "",
-       rec("JO61QM", "", "QQ0A", "RV58") + rec("JO61QM", "", "QQ0B", "98250"),
-       kNewTable + table_line("RV58", "145.7250", "145.1250") +
-           table_line("98250", "1298.2500", "1270.250"),
-       {}},
+       rec("JO61QM", "", "QQ0B", "98250"),
+       kNewTable + table_line("98250", "1298.2500", "1270.250"),
+       {2}},
       {"rows without a channel or with an unreadable output are left out",
-       "Call;Locator;Kanal;RX\n"
-       "QQ0A;JO61QM;;145.6000\n"
-       "QQ0B;JO61QM;;\n"
-       "QQ0C;JO61QM;;145.6.0\n"
-       "QQ0D;JO61QM;RV48;145,6x\n"
-       "QQ0E;JO61QM;RV48;\n",
+       "Call;Locator;Kanal;RX;TX\n"
+       "QQ0A;JO61QM;;145.6000;\n"
+       "QQ0B;JO61QM;;;\n"
+       "QQ0C;JO61QM;;145.6.0;\n"
+       "QQ0D;JO61QM;RV48;145,6x;\n"
+       "QQ0E;JO61QM;RV48;;\n",
        {},
        "",
        rec("JO61QM", "", "QQ0A", "V48") + rec("JO61QM", "", "QQ0E", "RV48"),
        kNewTable + table_line("V48", "145.6000", "145.6000"),
        {3, 4, 5, 6}},
+      {"a repeater directory's export: its input column, nearest city, Lat and Long",
+       "Frequency,Input Freq,Offset,Uplink Tone,Nearest City,Landmark,State,Country,Lat,Long,"
+       "Callsign,Use\n"
+       "438.65000,431.05000,-7.6 MHz,67.0,Dresden,Fernsehturm,Sachsen,Germany,51.0362,13.8398,"
+       "QQ0DRS,OPEN\n"
+       "145.72500,145.12500,-0.6 MHz,,Riesa,,Sachsen,Germany,51.3078,13.2933,QQ0RIE,OPEN\n",
+       {},
+       "",
+       rec("JO61WA", "Dresden", "QQ0DRS", "RU692") + rec("JO61PH", "Riesa", "QQ0RIE", "RV58"),
+       kNewTable + table_line("RU692", "438.6500", "431.0500") +
+           table_line("RV58", "145.7250", "145.1250"),
+       {}},
+      {"a D-STAR repeater list: Dup with DUP+ and DUP-, an unsigned offset",
+       "Group No,Group Name,Name,Sub Name,Repeater Call Sign,Gateway Call Sign,Frequency,Dup,"
+       "Offset,TONE,Repeater Tone,Position,Latitude,Longitude\n"
+       "1,Sachsen,Dresden,DL,QQ0DRS B,QQ0DRS G,430.100000,DUP+,7.600000,OFF,88.5Hz,Exact,"
+       "51.036200,13.839800\n"
+       "1,Sachsen,Riesa,DL,QQ0RIE B,,439.150000,DUP-,7.600000,OFF,88.5Hz,Exact,51.307800,"
+       "13.293300\n",
+       {},
+       "",
+       rec("JO61WA", "Dresden", "QQ0DRS B", "RU8") + rec("JO61PH", "Riesa", "QQ0RIE B", "RU732"),
+       kNewTable + table_line("RU8", "430.1000", "437.7000") +
+           table_line("RU732", "439.1500", "431.5500"),
+       {}},
+      {"a repeater whose input cannot be determined is refused",
+       "Call;Locator;RX\n"
+       "QQ0A;JO61QM;145.6000\n",
+       {},
+       "",
+       "",
+       kNewTable,
+       {2}},
       {"a header's unit is honoured",
        "Call;Locator;Frequenz (kHz);Ablage kHz\n"
        "QQ0A;JO61QM;438650;-7600\n"
@@ -258,7 +290,7 @@ TEST(CsvImport, ReportsWhatItCannotUse) {
        "Duplex-Angabe „x“ unbekannt"},
       {"neither channel nor frequency", "Call,Locator\nQQ0A,JO61QM\n", 2,
        "weder Kanal noch Ausgabefrequenz"},
-      {"a channel cut to five characters", "Locator,Kanal,RX\nJO61QM,RV48XY,145.6\n", 2,
+      {"a channel cut to five characters", "Locator,Kanal,RX,TX\nJO61QM,RV48XY,145.6,\n", 2,
        "„RV48XY“ auf 5 Zeichen gekürzt"},
       {"a quote that never closes", "Call,Locator\nQQ0A,JO61QM\nQQ0B,\"JO61\nQQ0C,JO61QM\n", 3,
        "Anführungszeichen"},
@@ -302,7 +334,8 @@ TEST(CsvImport, ReadsTheCoordinateFormsOfSpreadsheets) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lat + std::string(" / ") + c.lon);
     const ImportResult r = import_csv(
-        "Call;Lat;Lon;RX\nQQ0A;\"" + std::string(c.lat) + "\";\"" + c.lon + "\";145.6\n", {}, "");
+        "Call;Lat;Lon;RX;TX\nQQ0A;\"" + std::string(c.lat) + "\";\"" + c.lon + "\";145.6;\n", {},
+        "");
     if (c.locator) {
       EXPECT_EQ(records_of(r), rec(c.locator, "", "QQ0A", "V48")) << all_text(r.messages);
     } else {
@@ -316,15 +349,15 @@ TEST(CsvImport, ReadsTheCoordinateFormsOfSpreadsheets) {
 // libcsv keeps a field open past its closing quote until the next byte:
 // only a quote still open at the end counts.
 TEST(CsvImport, AQuotedLastFieldWithoutLineEndIsComplete) {
-  const ImportResult r = import_csv("Call,Locator,RX\nQQ0A,\"JO61QM\",\"145.6\"", {}, "");
+  const ImportResult r = import_csv("Call,Locator,TX,RX\nQQ0A,\"JO61QM\",,\"145.6\"", {}, "");
   EXPECT_EQ(records_of(r), rec("JO61QM", "", "QQ0A", "V48"));
   EXPECT_TRUE(r.messages.empty()) << all_text(r.messages);
 }
 
 TEST(CsvImport, ControlBytesInFieldsBecomeBlanks) {
   const ImportResult r = import_csv(
-      "Call,Locator,RX,Ort\nQQ\x01"
-      "0A,JO61QM,145.6,\"a\tb\x1b[31mc\x7f\"\n",
+      "Call,Locator,RX,TX,Ort\nQQ\x01"
+      "0A,JO61QM,145.6,,\"a\tb\x1b[31mc\x7f\"\n",
       {}, "");
   EXPECT_EQ(records_of(r), rec("JO61QM", "a b [31mc", "QQ 0A", "V48"));
 }
@@ -405,7 +438,7 @@ TEST(CsvImport, NewLinesAreNeverShadowedByEarlierOnes) {
 
   // A line already in the table that holds the key cannot be moved.
   const std::string existing = kNewTable + table_line("RV40", "145.5000", "144.9000");
-  const ImportResult onto = import_csv("Locator,RX\nJO61QM,145.5000\n", {}, existing);
+  const ImportResult onto = import_csv("Locator,RX,TX\nJO61QM,145.5000,\n", {}, existing);
   EXPECT_EQ(onto.channel_table, existing);
   ASSERT_EQ(onto.messages.size(), 1u);
   EXPECT_NE(onto.messages[0].text.find("verdeckt"), std::string::npos);
@@ -473,8 +506,9 @@ TEST(CsvImport, HeaderNamesAreFoundWhateverTheirSpelling) {
 TEST(CsvImport, AColumnsMappingOverridesTheKnownNames) {
   ImportOptions options;
   options.columns = parse_column_mappings("Name=ignore, Relais = call,Standort=ort").mappings;
-  const ImportResult r = import_csv(
-      "Name,Relais,Standort,Locator,Call,RX\nMemo 1,QQ0A,Riesa,JO61QM,ZZ9,145.6\n", options, "");
+  const ImportResult r =
+      import_csv("Name,Relais,Standort,Locator,Call,RX,TX\nMemo 1,QQ0A,Riesa,JO61QM,ZZ9,145.6,\n",
+                 options, "");
   EXPECT_EQ(records_of(r), rec("JO61QM", "Riesa", "QQ0A", "V48"));
 }
 
@@ -483,10 +517,10 @@ TEST(CsvImport, TheSeparatorComesFromTheHeaderRow) {
     const char* name;
     std::string csv;
   } cases[] = {
-      {"more semicolons", "Call;Ort, Land;Locator;RX\nQQ0A;Riesa, DE;JO61QM;145.6\n"},
+      {"more semicolons", "Call;Ort, Land;Locator;RX;TX\nQQ0A;Riesa, DE;JO61QM;145.6;\n"},
       {"a quoted semicolon does not count",
-       "Call,\"Ort;Land\",Locator,RX\nQQ0A,\"Riesa, DE\",JO61QM,145.6\n"},
-      {"a sep= line", "sep=;\nCall;Ort, Land;Locator;RX\nQQ0A;Riesa, DE;JO61QM;145.6\n"},
+       "Call,\"Ort;Land\",Locator,RX,TX\nQQ0A,\"Riesa, DE\",JO61QM,145.6,\n"},
+      {"a sep= line", "sep=;\nCall;Ort, Land;Locator;RX;TX\nQQ0A;Riesa, DE;JO61QM;145.6;\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -72,6 +72,27 @@ bool write_file(const std::string& path, const std::string& bytes, SaveOps& ops)
   return replace_file(path, std::span<const std::string_view>(&piece, 1), ops);
 }
 
+// Which column fed which field, and which were not used, on the header's
+// line: a column the import does not know must never go unnoticed.
+void report_columns(Context& ctx, const std::string& csv, const importer::ImportResult& r) {
+  std::string unused;
+  for (const importer::ColumnUse& c : r.columns) {
+    const std::string name = "„" + escape_controls(c.name) + "“";
+    if (c.field == importer::Field::kIgnore) {
+      unused += (unused.empty() ? "" : ", ") + name;
+      continue;
+    }
+    const bool frequency = c.field == importer::Field::kOutput ||
+                           c.field == importer::Field::kInput ||
+                           c.field == importer::Field::kOffset;
+    ctx.complain(located(
+        csv,
+        {r.header_line, "Spalte " + name + " → " + std::string(importer::field_label(c.field)) +
+                            (frequency ? " in " + std::string(importer::unit_name(c.unit)) : "")}));
+  }
+  if (!unused.empty()) ctx.complain(located(csv, {r.header_line, "nicht verwendet: " + unused}));
+}
+
 }  // namespace
 
 std::string fault_text(const FileStatus& status) {
@@ -184,6 +205,7 @@ int import(Context& ctx) {
     return 1;
   }
   const importer::ImportResult r = importer::import_csv(csv.bytes, options, old_table.bytes);
+  report_columns(ctx, o.import_csv, r);
   for (const importer::Message& m : r.messages) ctx.complain(located(o.import_csv, m));
   if (r.refused) {
     ctx.complain(escape_controls(o.import_csv) + ": nichts geschrieben");

@@ -30,12 +30,20 @@ constexpr Alias kAliases[] = {
     {"längengrad", Field::kLongitude, 0}, {"laengengrad", Field::kLongitude, 0},
     {"ort", Field::kPlace, 0}, {"qth", Field::kPlace, 0}, {"city", Field::kPlace, 0},
     {"standort", Field::kPlace, 0}, {"location", Field::kPlace, 1}, {"name", Field::kPlace, 2},
+    {"nearestcity", Field::kPlace, 0},
     {"call", Field::kCall, 0}, {"callsign", Field::kCall, 0}, {"rufzeichen", Field::kCall, 0},
+    {"repeatercallsign", Field::kCall, 0},
     {"rx", Field::kOutput, 0}, {"output", Field::kOutput, 0}, {"ausgabe", Field::kOutput, 0},
+    {"rxfreq", Field::kOutput, 0}, {"rxfrequency", Field::kOutput, 0},
+    {"outputfreq", Field::kOutput, 0}, {"outputfrequency", Field::kOutput, 0},
+    {"ausgabefrequenz", Field::kOutput, 0}, {"downlink", Field::kOutput, 0},
     {"frequency", Field::kOutput, 1}, {"frequenz", Field::kOutput, 1},
     {"freq", Field::kOutput, 1},
     {"tx", Field::kInput, 0}, {"input", Field::kInput, 0}, {"eingabe", Field::kInput, 0},
-    {"duplex", Field::kDuplex, 0},
+    {"txfreq", Field::kInput, 0}, {"txfrequency", Field::kInput, 0},
+    {"inputfreq", Field::kInput, 0}, {"inputfrequency", Field::kInput, 0},
+    {"eingabefrequenz", Field::kInput, 0}, {"uplink", Field::kInput, 0},
+    {"duplex", Field::kDuplex, 0}, {"dup", Field::kDuplex, 0},
     {"offset", Field::kOffset, 0}, {"ablage", Field::kOffset, 0}, {"shift", Field::kOffset, 0},
     {"channel", Field::kChannel, 0}, {"kanal", Field::kChannel, 0},
     {"mode", Field::kMode, 0}, {"mod", Field::kMode, 0}, {"betriebsart", Field::kMode, 0},
@@ -120,6 +128,28 @@ std::optional<KnownName> known_column(std::string_view normalized) {
 }
 
 std::string_view field_name(Field f) { return kFieldNames[static_cast<std::size_t>(f)]; }
+
+std::string_view field_label(Field f) {
+  switch (f) {
+    case Field::kIgnore: break;
+    case Field::kLocator: return "Locator";
+    case Field::kLatitude: return "Breite";
+    case Field::kLongitude: return "Länge";
+    case Field::kPlace: return "Ort";
+    case Field::kCall: return "Rufzeichen";
+    case Field::kOutput: return "Ausgabefrequenz (RX)";
+    case Field::kInput: return "Eingabefrequenz (TX)";
+    case Field::kDuplex: return "Duplex";
+    case Field::kOffset: return "Ablage";
+    case Field::kChannel: return "Kanal";
+    case Field::kMode: return "Betriebsart (Mod)";
+    case Field::kArt: return "Art";
+    case Field::kVerant: return "Verant";
+    case Field::kDis: return "Dis";
+    case Field::kStatus: return "S";
+  }
+  return "nicht verwendet";
+}
 
 ColumnMappings parse_column_mappings(std::string_view text) {
   ColumnMappings result;

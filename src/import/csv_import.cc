@@ -41,9 +41,11 @@ ImportResult import_csv(std::string_view csv, const ImportOptions& options,
 
   const CsvRow& header = data.rows.front();
   const Columns cols(data.rows, options.columns, messages);
-  for (std::size_t i = 0; i < header.fields.size(); ++i)
-    result.columns.push_back(
-        {printable(trim_field(header.fields[i]), 60), cols.field_of(i).value_or(Field::kIgnore)});
+  result.header_line = header.line;
+  for (std::size_t i = 0; i < header.fields.size(); ++i) {
+    const Field f = cols.field_of(i).value_or(Field::kIgnore);
+    result.columns.push_back({printable(trim_field(header.fields[i]), 60), f, cols.unit(f)});
+  }
   const bool has_position =
       cols.has(Field::kLocator) || (cols.has(Field::kLatitude) && cols.has(Field::kLongitude));
   if (!has_position)

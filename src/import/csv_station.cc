@@ -140,7 +140,16 @@ struct Input {
   std::optional<Hz> hz;
 };
 
-Input input_of(const CsvRow& row, const Columns& cols, Hz output, const Report& report) {
+// A Duplex value as compared: lower case, "dup+"/"dup-" (Icom's lists) as
+// "+"/"-".
+std::string duplex_value(std::string_view text) {
+  std::string d = lower_ascii(text);
+  if (d == "dup+" || d == "dup-") d.erase(0, 3);
+  return d;
+}
+
+Input input_of(const CsvRow& row, const Columns& cols, ListKind kind, Hz output,
+               const Report& report) {
   const Input unknown{false, std::nullopt};
   if (const std::string_view in = cols.value(row, Field::kInput); !in.empty()) {
     const auto hz = frequency_of(in, cols.unit(Field::kInput), "Eingabefrequenz", report);
@@ -150,7 +159,7 @@ Input input_of(const CsvRow& row, const Columns& cols, Hz output, const Report& 
   const int offset_unit = cols.unit(Field::kOffset);
   std::optional<Hz> input;
   if (cols.has(Field::kDuplex)) {
-    const std::string duplex = lower_ascii(cols.value(row, Field::kDuplex));
+    const std::string duplex = duplex_value(cols.value(row, Field::kDuplex));
     if (duplex.empty() || duplex == "off" || duplex == "simplex" || duplex == "none") return {};
     if (duplex == "+" || duplex == "-") {
       const auto offset = parse_offset(offset_text, offset_unit);
@@ -176,7 +185,19 @@ Input input_of(const CsvRow& row, const Columns& cols, Hz output, const Report& 
       report("Ablage " + quoted(offset_text) + " unlesbar – Zeile ausgelassen");
       return unknown;
     }
-    input = offset->signed_ ? output + offset->hz : output - offset->hz;
+    if (!offset->signed_ && offset->hz != 0) {
+      report("Ablage " + quoted(offset_text) +
+             " ohne Vorzeichen und keine Duplex-Spalte – ob die Eingabe darüber oder darunter "
+             "liegt, ist nicht zu bestimmen; Zeile ausgelassen (Ablage mit + oder - angeben)");
+      return unknown;
+    }
+    input = output + offset->hz;
+  } else if (kind == ListKind::kRepeaters && !cols.has(Field::kInput) &&
+             !cols.has(Field::kOffset)) {
+    report(
+        "weder Eingabefrequenz noch Duplex oder Ablage – die Eingabe des Relais ist nicht zu "
+        "bestimmen; Zeile ausgelassen");
+    return unknown;
   }
   if (input && (*input <= 0 || !amateur_band(*input))) {
     report("Die Ablage " + quoted(offset_text) + " (gelesen in " +
@@ -193,8 +214,8 @@ Input input_of(const CsvRow& row, const Columns& cols, Hz output, const Report& 
 // when the row gets no channel it can use (reported): a blank key would
 // show the first table line that holds five blanks, another station's
 // frequencies.
-std::optional<std::string> channel_of(const CsvRow& row, const Columns& cols, ChannelUpdate& table,
-                                      const Report& report) {
+std::optional<std::string> channel_of(const CsvRow& row, const Columns& cols, ListKind kind,
+                                      ChannelUpdate& table, const Report& report) {
   std::optional<Hz> output;
   if (const std::string_view out = cols.value(row, Field::kOutput); !out.empty()) {
     output = frequency_of(out, cols.unit(Field::kOutput), "Ausgabefrequenz", report);
@@ -202,7 +223,7 @@ std::optional<std::string> channel_of(const CsvRow& row, const Columns& cols, Ch
   }
   std::optional<Hz> in;
   if (output) {
-    const Input input = input_of(row, cols, *output, report);
+    const Input input = input_of(row, cols, kind, *output, report);
     if (!input.known) return std::nullopt;
     in = input.hz;
   }
@@ -235,7 +256,7 @@ std::optional<std::string> station_record_of(const CsvRow& row, const Columns& c
   const Report report{row, messages};
   const auto loc = position_of(row, cols, report);
   if (!loc) return std::nullopt;
-  const auto key = channel_of(row, cols, table, report);
+  const auto key = channel_of(row, cols, kind, table, report);
   if (!key) return std::nullopt;
 
   auto text_of = [&](Field f) { return to_cp437(cols.value(row, f)); };

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/channel_line.h"
+#include "import/import.h"
 
 namespace qth::importer {
 
@@ -48,9 +49,6 @@ inline std::optional<Offset> parse_offset_mhz(std::string_view text) {
 // and 4 m bands). A value outside them is no station's frequency in the
 // unit it was read in.
 bool amateur_band(Hz hz);
-
-// "MHz", "kHz", "Hz" or "GHz" for a unit exponent.
-std::string_view unit_name(int exponent);
 
 // MHz with four decimals ("145.6000"); with fewer when that does not fit
 // in width characters (the table's TX column holds "1297.500").

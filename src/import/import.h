@@ -35,7 +35,7 @@ enum class Field {
   kCall,       // 36-44
   kOutput,     // the station's output, the user's receive frequency, MHz
   kInput,      // the station's input, the user's transmit frequency, MHz
-  kDuplex,     // "+", "-", "split" or "off", with kOffset
+  kDuplex,     // "+", "-" (also "DUP+", "DUP-"), "split" or "off", with kOffset
   kOffset,     // MHz; with "split" the input frequency itself
   kChannel,    // 46-50, the key into the channel table
   kMode,       // "Mod", 57-59
@@ -48,6 +48,8 @@ enum class Field {
 // "call", "output", "input", "duplex", "offset", "channel", "mode", "art",
 // "verant", "dis", "s", "ignore".
 std::string_view field_name(Field f);
+// The field as a message names it ("Ausgabefrequenz (RX)").
+std::string_view field_label(Field f);
 
 // A user's mapping of a column name (compared as header names are) to a field.
 struct ColumnMapping {
@@ -81,15 +83,20 @@ struct ImportCounts {
 struct ColumnUse {
   std::string name;  // as in the CSV, printable
   Field field = Field::kIgnore;
+  int unit = 6;  // of a frequency or offset: 10^unit Hz, as the header names it
 };
+
+// "MHz", "kHz", "Hz" or "GHz": the name of a ColumnUse's unit.
+std::string_view unit_name(int exponent);
 
 struct ImportResult {
   std::string station_list;       // the complete new "relais.dat" or "digi.dat"
   std::string channel_table;      // the complete new "kanal.txt"
   std::vector<Message> messages;  // by CSV line; line 0: about the files as a whole
   ImportCounts counts;
-  std::vector<ColumnUse> columns;
-  bool latin1 = false;  // the CSV was not UTF-8 and was read as Latin-1
+  std::vector<ColumnUse> columns;  // every column of the header row, in its order
+  std::size_t header_line = 1;     // the CSV line of the header row
+  bool latin1 = false;             // the CSV was not UTF-8 and was read as Latin-1
   // The CSV cannot be read into rows (a quote that never closes): the
   // caller writes nothing. station_list and channel_table are then empty.
   bool refused = false;
@@ -131,9 +138,11 @@ struct ImportResult {
 // row whose input cannot be determined. The input comes from the input column, else
 // from Duplex and Offset ("+"/"-": output plus/minus the offset, "split":
 // the offset is the input, "off" or empty: none); without a Duplex column
-// a signed Offset is added to the output and an unsigned one subtracted
-// (repeater inputs lie below their outputs in Region 1). No input means
-// simplex: the channel table gets the output as TX as well.
+// a signed Offset is added to the output, and an unsigned one other than
+// 0 is refused, as is a repeater in a file without an input, Duplex or
+// Offset column: its direction would be a guess. No input (an empty input,
+// Duplex or Offset) means simplex: the channel table gets the output as TX
+// as well.
 //
 // Channel: the channel column, upper-cased and cut to five characters.
 // A row with neither a channel nor an output frequency, or with an output
