@@ -109,6 +109,25 @@ const std::vector<CsvCase>& csv_cases() {
        rec("JO61QM", "Leba Sumava é ß", "QQ0ABC", "U692"),
        kNewTable + table_line("U692", "438.6500", "438.6500"),
        {}},
+      {"a byte order mark before Windows-1252 text",
+       "\xEF\xBB\xBFLocator;Ort;RX;TX\nJO71EE;G\xF6rlitz;145.6;\n",
+       {},
+       "",
+       rec("JO71EE", "Görlitz", "", "V48"),
+       kNewTable + table_line("V48", "145.6000", "145.6000"),
+       {}},
+      {"UTF-8 and Windows-1252 rows in one file, each read by its own",
+       "Locator;Ort;RX;TX\n"
+       "JO71EE;Görlitz;145.6;\n"
+       "JO61UB;Gro\xDF"
+       "enhain;145.6;\n"
+       "JO61WA;Dresden;145.6;\n",
+       {},
+       "",
+       rec("JO71EE", "Görlitz", "", "V48") + rec("JO61UB", "Großenhain", "", "V48") +
+           rec("JO61WA", "Dresden", "", "V48"),
+       kNewTable + table_line("V48", "145.6000", "145.6000"),
+       {3}},
       {"rows without a usable position are reported and left out",
        "Call,Locator,Lat,Lon,RX,TX\n"
        "QQ0A,JO61,,,145.6000,145.0000\n"

@@ -21,6 +21,10 @@ ImportResult import_csv(std::string_view csv, const ImportOptions& options,
   std::vector<Message>& messages = result.messages;
   const DecodedInput input = decode_input(csv);
   result.latin1 = input.latin1;
+  for (const std::size_t line : input.mixed_1252_lines)
+    messages.push_back({line,
+                        "Zeile in Windows-1252 in einer Datei mit UTF-8-Zeilen – als "
+                        "Windows-1252 gelesen; bitte die Schreibung prüfen"});
   const CsvRows data = read_csv_rows(input.utf8);
   if (data.open_quote) {
     messages.push_back({*data.open_quote,

@@ -112,7 +112,9 @@ struct ImportResult {
 // refused, reported on the line where that quote opens. The separator is
 // the comma or the semicolon, whichever the header row holds more of
 // outside quotes (a first line "sep=;" sets it). Valid UTF-8, with or
-// without BOM, is read as UTF-8, anything else as Latin-1 (Windows-1252).
+// without BOM, is read as UTF-8; anything else line by line, a line of
+// valid UTF-8 as UTF-8 and any other as Windows-1252, and in a file that
+// mixes the two each Windows-1252 line is reported.
 //
 // Header names are compared without case, blanks, '-', '_', '.', '/' and
 // a trailing unit in brackets, so "QTH-Locator", "Frequency (MHz)" and

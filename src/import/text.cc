@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <vector>
 
 #include "core/cp437.h"
 #include "core/utf8.h"
@@ -153,21 +154,57 @@ bool is_combining(char32_t c) { return c >= 0x300 && c <= 0x36F; }
 
 }  // namespace
 
+namespace {
+
+// Windows-1252 text as UTF-8.
+std::string from_1252(std::string_view bytes) {
+  auto text = iconv_to_utf8("WINDOWS-1252", bytes, true);
+  if (!text) text = iconv_to_utf8("ISO-8859-1", bytes, true);
+  if (text) return std::move(*text);
+  std::string out;
+  for (char b : bytes) utf8::append(out, static_cast<unsigned char>(b));
+  return out;
+}
+
+bool ascii(std::string_view bytes) {
+  for (char b : bytes)
+    if (static_cast<unsigned char>(b) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
 DecodedInput decode_input(std::string_view bytes) {
   DecodedInput d;
+  // The mark is taken off before the text is judged: it says nothing about
+  // the rest, which a spreadsheet may still have saved in its own code page.
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   if (auto utf8 = iconv_to_utf8("UTF-8", bytes, false)) {
     d.utf8 = std::move(*utf8);
-  } else {
-    d.latin1 = true;
-    auto text = iconv_to_utf8("WINDOWS-1252", bytes, true);
-    if (!text) text = iconv_to_utf8("ISO-8859-1", bytes, true);
-    if (text) {
-      d.utf8 = std::move(*text);
+    return d;
+  }
+  // Each line by its own encoding: a file whose lines were pasted together
+  // from two sources holds both.
+  d.latin1 = true;
+  std::vector<std::size_t> lines_1252;
+  bool utf8_text = false;
+  std::size_t number = 1;
+  for (std::size_t begin = 0; begin < bytes.size(); ++number) {
+    std::size_t end = bytes.find('\n', begin);
+    end = end == std::string_view::npos ? bytes.size() : end + 1;
+    const std::string_view line = bytes.substr(begin, end - begin);
+    begin = end;
+    if (ascii(line)) {
+      d.utf8 += line;
+    } else if (auto utf8 = iconv_to_utf8("UTF-8", line, false)) {
+      d.utf8 += *utf8;
+      utf8_text = true;
     } else {
-      for (char b : bytes) utf8::append(d.utf8, static_cast<unsigned char>(b));
+      d.utf8 += from_1252(line);
+      lines_1252.push_back(number);
     }
   }
-  if (d.utf8.starts_with("\xEF\xBB\xBF")) d.utf8.erase(0, 3);
+  if (utf8_text) d.mixed_1252_lines = std::move(lines_1252);
   return d;
 }
 

@@ -7,15 +7,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qth::importer {
 
 // The input as UTF-8 without a byte order mark. Valid UTF-8 is taken as
-// it is; anything else is read as Windows-1252 (Latin-1 with the printable
+// it is; anything else is read line by line, a line of valid UTF-8 as
+// UTF-8 and any other as Windows-1252 (Latin-1 with the printable
 // characters of 0x80-0x9F; its five unassigned bytes stay C1 controls).
+// Line breaks stay where they are, so lines keep their numbers.
 struct DecodedInput {
   std::string utf8;
-  bool latin1 = false;
+  bool latin1 = false;  // some line was read as Windows-1252
+  // The lines read as Windows-1252 in a file whose other lines hold UTF-8
+  // text beyond ASCII; empty for a file in one encoding.
+  std::vector<std::size_t> mixed_1252_lines;
 };
 DecodedInput decode_input(std::string_view bytes);
 
