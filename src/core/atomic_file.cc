@@ -66,28 +66,45 @@ bool follow_links(const std::string& path, SaveOps& ops, std::string& target, st
   }
 }
 
-bool replace_file(const std::string& path, std::span<const std::string_view> pieces, SaveOps& ops) {
-  std::string target;
+Replacement::Replacement(std::string path, SaveOps& ops) : path_(std::move(path)), ops_(ops) {}
+
+Replacement::~Replacement() {
+  if (!temp_.empty()) ops_.remove(temp_);
+}
+
+bool Replacement::prepare(std::span<const std::string_view> pieces) {
   struct stat old {};
   bool exists = false;
-  if (!follow_links(path, ops, target, old, exists)) return false;
+  if (!temp_.empty() || !follow_links(path_, ops_, target_, old, exists)) return false;
   // Renaming over a file the user may not write would succeed; refuse it,
   // and anything but a regular file, here.
-  if (exists && (!S_ISREG(old.st_mode) || !user_may_write(ops, target, old))) return false;
+  if (exists && (!S_ISREG(old.st_mode) || !user_may_write(ops_, target_, old))) return false;
 
-  std::string temp;
-  const int fd = ops.create(target, temp);
+  const int fd = ops_.create(target_, temp_);
   if (fd < 0) return false;
-  bool ok = !exists || ops.adopt(fd, old);
+  bool ok = !exists || ops_.adopt(fd, old);
   for (const std::string_view piece : pieces) {
     if (!ok) break;
-    ok = ops.write(fd, piece.data(), piece.size()) == static_cast<long>(piece.size());
+    ok = ops_.write(fd, piece.data(), piece.size()) == static_cast<long>(piece.size());
   }
-  ok = ok && ops.flush(fd);
-  ok = ops.close(fd) && ok;
-  ok = ok && ops.rename(temp, target);
-  if (!ok) ops.remove(temp);
+  ok = ok && ops_.flush(fd);
+  ok = ops_.close(fd) && ok;
+  if (!ok) {
+    ops_.remove(temp_);
+    temp_.clear();
+  }
   return ok;
+}
+
+bool Replacement::commit() {
+  if (temp_.empty() || !ops_.rename(temp_, target_)) return false;
+  temp_.clear();
+  return true;
+}
+
+bool replace_file(const std::string& path, std::span<const std::string_view> pieces, SaveOps& ops) {
+  Replacement r(path, ops);
+  return r.prepare(pieces) && r.commit();
 }
 
 // ---------------------------------------------------------------------------

@@ -70,6 +70,27 @@ bool follow_links(const std::string& path, SaveOps& ops, std::string& target, st
 // owner). False on any failure: the old file is then as it was and no new file is left.
 bool replace_file(const std::string& path, std::span<const std::string_view> pieces, SaveOps& ops);
 
+// replace_file in two steps, for files that change together: prepare every
+// one, and commit them only when all are prepared, so that a file that
+// cannot be written (write-protected, a full disk) is found before any
+// changes. prepare checks and writes the new file beside its place and
+// forces it to the disk; commit puts it in place in one step. A file
+// prepared and not committed is removed.
+class Replacement {
+ public:
+  Replacement(std::string path, SaveOps& ops);
+  ~Replacement();
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  bool prepare(std::span<const std::string_view> pieces);
+  bool commit();
+
+ private:
+  std::string path_, target_, temp_;
+  SaveOps& ops_;
+};
+
 // A new file written piece by piece, as long as it may be, beside its
 // place and put there in one step when it is whole: a reader of `path`
 // sees no file or all of it. The name itself is taken: a symbolic link
