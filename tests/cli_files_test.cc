@@ -263,13 +263,30 @@ TEST(ImportCommand, AnInterruptedImportKeepsTheOldFiles) {
       const Outcome r = cli({"--import", f.dir.file("liste.csv"), "--force"}, f.dir.path, &ops);
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(read_bytes(f.dir.file("relais.dat")), old_list);
-      if (nth == 1) {
+      // Both files are written before either is put in place: only a
+      // failed rename of the list, the very last step, finds the table
+      // already extended.
+      if (step != FailingOps::kRename || nth == 1) {
         EXPECT_EQ(read_bytes(f.dir.file("kanal.txt")), old_table);
       }
       // Nothing half-written is left beside them.
       EXPECT_EQ(names_in(f.dir.path).size(), 3u);
     }
   }
+  // A list that may not be written is found before the table changes.
+  SearchFixture f;
+  f.write("liste.csv", kCsv);
+  f.write("relais.dat", old_list);
+  f.write("kanal.txt", old_table);
+  ASSERT_EQ(::chmod(f.dir.file("relais.dat").c_str(), 0444), 0);
+  const Outcome r = cli({"--import", f.dir.file("liste.csv"), "--force"}, f.dir.path);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("relais.dat\" läßt sich nicht schreiben; nichts geändert"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(read_bytes(f.dir.file("kanal.txt")), old_table);
+  EXPECT_EQ(read_bytes(f.dir.file("relais.dat")), old_list);
+  EXPECT_EQ(names_in(f.dir.path).size(), 3u);
 }
 
 }  // namespace

@@ -218,17 +218,30 @@ int import(Context& ctx) {
   }
   SaveOps real;
   SaveOps& ops = ctx.save_ops != nullptr ? *ctx.save_ops : real;
-  // The channel table first: the new list never names a channel that is
-  // not there yet. Each file is replaced in one step, so an interrupted
-  // import leaves each old file as it was.
+  // Both files are written beside their places before either is put in
+  // place, so that one that cannot be written leaves both as they were.
+  // The channel table goes in first: the new list never names a channel
+  // that is not there yet.
   const bool table_changed = !old_table.status || old_table.bytes != r.channel_table;
-  if (table_changed && !write_file(table_path, r.channel_table, ops)) {
+  Replacement table(table_path, ops), list(list_path, ops);
+  const std::string_view table_bytes(r.channel_table), list_bytes(r.station_list);
+  if (table_changed && !table.prepare(std::span(&table_bytes, 1))) {
     ctx.complain("\"" + escape_controls(table_path) +
                  "\" läßt sich nicht schreiben; nichts geändert");
     return 1;
   }
-  if (!write_file(list_path, r.station_list, ops)) {
-    ctx.complain("\"" + escape_controls(list_path) + "\" läßt sich nicht schreiben" +
+  if (!list.prepare(std::span(&list_bytes, 1))) {
+    ctx.complain("\"" + escape_controls(list_path) +
+                 "\" läßt sich nicht schreiben; nichts geändert");
+    return 1;
+  }
+  if (table_changed && !table.commit()) {
+    ctx.complain("\"" + escape_controls(table_path) +
+                 "\" läßt sich nicht ersetzen; nichts geändert");
+    return 1;
+  }
+  if (!list.commit()) {
+    ctx.complain("\"" + escape_controls(list_path) + "\" läßt sich nicht ersetzen" +
                  (table_changed ? "; kanal.txt ist schon ergänzt" : ""));
     return 1;
   }
