@@ -3,7 +3,11 @@
 #include "core/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +36,31 @@ TEST(ReplaceFile, WritesEachPieceOnceInOrder) {
   EXPECT_EQ(ops.writes, (std::vector<std::size_t>{11, records.size(), 0, 6}));
   EXPECT_EQ(read_bytes(dir.file("relais.dat")), "Liste TX:\r\n" + records + "JO61QM");
   EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"relais.dat"});
+}
+
+// A process killed while it wrote (kill -9) leaves its new file behind;
+// the next replacement of that file removes it, and only what is surely
+// left over: of a process that is gone, and for this file.
+TEST(ReplaceFile, RemovesWhatAKilledRunLeftBehind) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string gone = std::to_string(child), alive = std::to_string(::getppid());
+  TempDir dir;
+  write_bytes(dir.file("relais.dat"), "old list TX:\r\n");
+  for (const std::string& name : {"relais.dat.tmp" + gone + "-0", "relais.dat.tmp" + gone + "-17",
+                                  "relais.dat.tmp" + alive + "-0", "digi.dat.tmp" + gone + "-0",
+                                  std::string("relais.dat.tmpx-0")})
+    write_bytes(dir.file(name), "half");
+  SaveOps ops;
+  const std::string_view piece = "Liste TX:\r\n";
+  ASSERT_TRUE(replace_file(dir.file("relais.dat"), std::span(&piece, 1), ops));
+  std::vector<std::string> names = names_in(dir.path);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"digi.dat.tmp" + gone + "-0", "relais.dat",
+                                      "relais.dat.tmp" + alive + "-0", "relais.dat.tmpx-0"}));
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "core/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -124,7 +127,45 @@ bool user_may_write(SaveOps& ops, const std::string& path, const struct stat& st
   return ops.euid() == 0 ? (st.st_mode & 0222) != 0 : ops.may_write(path);
 }
 
+namespace {
+
+// Whether s is a non-empty run of decimal digits.
+bool digits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Removes what an earlier run killed before it could clean up (kill -9, a
+// power cut) left of its new files for `target`: "NAME.tmpPID-N" of a
+// process that no longer exists, a regular file of this user. A file of a
+// process that still runs, or of another user, is left alone.
+void remove_stale_temps(const std::string& target) {
+  const std::string dir = directory_of(target);
+  const std::string prefix = target.substr(target.rfind('/') + 1) + ".tmp";
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return;
+  const uid_t me = ::geteuid();
+  while (const dirent* e = ::readdir(d)) {
+    std::string_view rest = e->d_name;
+    if (!rest.starts_with(prefix)) continue;
+    rest.remove_prefix(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) ||
+        !digits(rest.substr(dash + 1)) || dash > 9)
+      continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+    if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    const std::string path = dir + "/" + e->d_name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == me)
+      ::unlink(path.c_str());
+  }
+  ::closedir(d);
+}
+
+}  // namespace
+
 int SaveOps::create(const std::string& target, std::string& temp_path) {
+  remove_stale_temps(target);
   static unsigned serial = 0;
   const std::string stem = target + ".tmp" + std::to_string(::getpid()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {

@@ -30,7 +30,8 @@ struct SaveOps {
   virtual bool may_follow(const std::string& target);
   // Creates a new, empty file with a unique name in the directory of
   // `target` (exclusively, mode 0666 less the umask). Returns its descriptor
-  // and sets temp_path, or returns -1.
+  // and sets temp_path, or returns -1. First removes what a killed earlier
+  // run left of such files for `target` (its process gone, this user's).
   virtual int create(const std::string& target, std::string& temp_path);
   // Gives the new file the permission bits of the file it replaces; root
   // also gives it that file's owner and group, anyone else its group where
