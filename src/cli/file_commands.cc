@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/list_windows.h"
 #include "core/atomic_file.h"
 #include "core/printable.h"
 #include "core/read_file.h"
@@ -67,11 +69,6 @@ std::string located(const std::string& file, const importer::Message& m) {
   return s + " " + m.text;
 }
 
-bool write_file(const std::string& path, const std::string& bytes, SaveOps& ops) {
-  const std::string_view piece(bytes);
-  return replace_file(path, std::span<const std::string_view>(&piece, 1), ops);
-}
-
 // Which column fed which field, and which were not used, on the header's
 // line: a column the import does not know must never go unnoticed.
 void report_columns(Context& ctx, const std::string& csv, const importer::ImportResult& r) {
@@ -92,6 +89,50 @@ void report_columns(Context& ctx, const std::string& csv, const importer::Import
   }
   if (!unused.empty()) ctx.complain(located(csv, {r.header_line, "nicht verwendet: " + unused}));
 }
+
+// The lines of --fix that tell what was changed, kept until the copy is in
+// place: in memory while they are few, beyond that in a temporary file.
+class ChangeLog {
+ public:
+  ChangeLog() = default;
+  ~ChangeLog() {
+    if (spill_ != nullptr) std::fclose(spill_);
+  }
+  ChangeLog(const ChangeLog&) = delete;
+  ChangeLog& operator=(const ChangeLog&) = delete;
+
+  void add(const std::string& line) {
+    any_ = true;
+    held_ += line;
+    if (held_.size() < kHeld) return;
+    if (spill_ == nullptr) spill_ = std::tmpfile();
+    if (spill_ != nullptr && std::fwrite(held_.data(), 1, held_.size(), spill_) == held_.size())
+      held_.clear();
+  }
+  bool empty() const { return !any_; }
+  void print(Context& ctx) {
+    if (spill_ != nullptr) {
+      std::rewind(spill_);
+      std::string piece(kHeld, '\0');
+      std::string line;
+      // In whole lines, each told as it was added.
+      while (const std::size_t n = std::fread(piece.data(), 1, piece.size(), spill_)) {
+        line.append(piece, 0, n);
+        const std::size_t end = line.rfind('\n') + 1;
+        ctx.print(line.substr(0, end));
+        line.erase(0, end);
+      }
+      ctx.print(line);
+    }
+    ctx.print(held_);
+  }
+
+ private:
+  static constexpr std::size_t kHeld = std::size_t{1} << 20;
+  std::string held_;
+  std::FILE* spill_ = nullptr;
+  bool any_ = false;
+};
 
 }  // namespace
 
@@ -115,44 +156,54 @@ int check(Context& ctx) {
   SaveOps real;
   SaveOps& ops = ctx.save_ops != nullptr ? *ctx.save_ops : real;
   for (const std::string& file : files) {
-    const WholeFile whole = read_whole(file);
-    if (!whole.status) {
-      ctx.complain(escape_controls(file) + ": " + fault_text(whole.status));
+    ReadFile f;
+    if (const FileStatus opened = f.open(file); !opened) {
+      ctx.complain(escape_controls(file) + ": " + fault_text(opened));
       all_fine = false;
       continue;
     }
-    const std::string& bytes = whole.bytes;
     const bool table = base_name(file) == "kanal.txt";
-    importer::CheckResult result;
-    if (table) {
-      result = importer::check_channel_table(bytes);
-    } else {
-      const WholeFile kanal = read_whole(beside(file, "kanal.txt"));
-      result = importer::check_station_list(
-          bytes, kanal.status ? std::optional<std::string_view>(kanal.bytes) : std::nullopt);
+    std::optional<WholeFile> kanal;
+    if (!table) kanal = read_whole(beside(file, "kanal.txt"));
+    const bool fine = check_in_windows(
+        f, table,
+        kanal && kanal->status ? std::optional<std::string_view>(kanal->bytes) : std::nullopt,
+        [&](const importer::Message& m) { ctx.print(located(file, m) + "\n"); });
+    if (!f.status()) {
+      ctx.complain(escape_controls(file) + ": " + fault_text(f.status()));
+      all_fine = false;
+      continue;
     }
-    for (const importer::Message& m : result.faults) ctx.print(located(file, m) + "\n");
-    if (result.ok()) continue;
+    if (fine) continue;
     all_fine = false;
     if (!o.fix) continue;
-    const importer::FixResult fixed =
-        table ? importer::fix_channel_table(bytes) : importer::fix_station_list(bytes);
-    if (fixed.changes.empty()) {
+    // The copy is written as the windows are mended; what was changed is
+    // told once it is in place.
+    const std::string copy = file + ".neu";
+    NewFile out(copy, ops);
+    ChangeLog changes;
+    const Mended mended = mend_in_windows(
+        f, table, [&](std::string_view bytes) { out.write(bytes); },
+        [&](const importer::Message& m) { changes.add(located(copy, m) + "\n"); });
+    if (!f.status()) {
+      ctx.complain(escape_controls(file) + ": " + fault_text(f.status()));
+      continue;
+    }
+    if (!mended.any_change) {
       ctx.print(escape_controls(file) + ": nichts, was sich berichtigen ließe\n");
       continue;
     }
-    if (!fixed.complete()) {
+    if (mended.records_out < mended.records_in) {
       ctx.complain(escape_controls(file) + ": die Berichtigung hätte " +
-                   std::to_string(fixed.records_out) + " statt " +
-                   std::to_string(fixed.records_in) + " Datensätze; keine Kopie geschrieben");
+                   std::to_string(mended.records_out) + " statt " +
+                   std::to_string(mended.records_in) + " Datensätze; keine Kopie geschrieben");
       continue;
     }
-    const std::string copy = file + ".neu";
-    if (!write_file(copy, fixed.bytes, ops)) {
+    if (!mended.whole || out.place(true) != NewFile::Placed::kPlaced) {
       ctx.complain(escape_controls(copy) + ": läßt sich nicht schreiben");
       continue;
     }
-    for (const importer::Message& m : fixed.changes) ctx.print(located(copy, m) + "\n");
+    changes.print(ctx);
     ctx.print(escape_controls(copy) + ": berichtigte Kopie geschrieben\n");
   }
   if (all_fine)

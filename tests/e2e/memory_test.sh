@@ -8,6 +8,7 @@ mkdir -p "$dir"
 cp "$E2E_PROGRAM" "$dir/qthcalc"
 cp "$(dirname "$0")/../../data/kanal.txt" "$dir"
 cd "$dir"
+mkdir big
 
 # peak_kb OUT IN ARGS...: runs qthcalc with stdin from IN, stdout to OUT and
 # stderr to OUT.err, prints its peak resident size in kB, then its exit
@@ -54,6 +55,36 @@ read -r kb rc < <(peak_kb find.txt /dev/null --find musterstadt)
 ((kb < 40000)) || e2e_fail "--find over 300000 stations took $kb kB"
 [[ $(sed -n 2p find.txt) == *"Musterstadt 0 "* && $(tail -n 1 find.txt) == *"Musterstadt 299999 "* ]] ||
   e2e_fail "--find not in file order"
+
+# --check and --fix over a list of 40 MB whose every line ends in LF alone:
+# read in windows, each line's fault told, the copy written piece by piece
+# and the changes held in a file until it is in place (read whole, the
+# list, its lines and their messages took 120 MB and 230 MB).
+python3 -c '
+import sys
+out = sys.stdout.buffer
+out.write(b"Loc    QTH                          Call      Kanal  Art Mod Verant Dis S TX:\r\n")
+for i in range(540000):
+    rec = ("JO61" + "ABCDEFGH"[i % 8] + "X Musterstadt " + str(i)).ljust(46) + "RV48   RPT FM  QX0AA  S01 A"
+    out.write(rec.ljust(73).encode() + b"\n")
+' >big/relais.dat
+cp kanal.txt big/
+read -r kb rc < <(peak_kb check.txt /dev/null --check big/relais.dat)
+((rc == 1)) || e2e_fail "--check exited with $rc"
+(($(grep -c "LF ohne CR" check.txt) == 540000)) || e2e_fail "--check told $(grep -c "LF ohne CR" check.txt) faults"
+[[ $(tail -n 1 check.txt) == "big/relais.dat:540001: Zeilenende LF ohne CR" ]] ||
+  e2e_fail "--check ended with: $(tail -n 1 check.txt)"
+((kb < 30000)) || e2e_fail "--check of 40 MB took $kb kB"
+read -r kb rc < <(peak_kb fix.txt /dev/null --check --fix big/relais.dat)
+((rc == 1)) || e2e_fail "--fix exited with $rc"
+(($(grep -c "^big/relais.dat.neu:[0-9]*: CR vor LF" fix.txt) == 540000)) || e2e_fail "--fix told $(grep -c "CR vor LF" fix.txt) changes"
+[[ $(tail -n 1 fix.txt) == "big/relais.dat.neu: berichtigte Kopie geschrieben" ]] || e2e_fail "--fix ended with: $(tail -n 1 fix.txt)"
+((kb < 30000)) || e2e_fail "--fix of 40 MB took $kb kB"
+(($(stat -c %s big/relais.dat.neu) == $(stat -c %s big/relais.dat) + 540000)) ||
+  e2e_fail "the copy has $(stat -c %s big/relais.dat.neu) bytes"
+read -r kb rc < <(peak_kb copy.txt /dev/null --check big/relais.dat.neu)
+((rc == 0)) || e2e_fail "the copy fails the check: $(head -n 3 copy.txt)"
+rm -r big
 
 # --pairs over 400000 lines of positions that are all new: what the workers
 # keep of earlier positions is bounded (kept without bound, it took over
