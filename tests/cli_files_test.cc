@@ -84,6 +84,43 @@ TEST(CheckCommand, NamesEachFaultByFileAndLine) {
   EXPECT_EQ(cli({"--check", f.dir.file("relais.dat.neu")}, f.dir.path).status, 0);
 }
 
+// The mended copy is a new file: an existing FILE.neu, or a link by that
+// name, is kept unless --force is given, and a link is never written
+// through, only replaced.
+TEST(CheckCommand, TheMendedCopyIsANewFile) {
+  SearchFixture f;
+  const std::string good = station("JO61UB", "Dresden", "QQ0DRS", "AB12");
+  std::string lf_only = good;
+  lf_only.erase(station_record::kSize, 1);
+  f.write("kanal.txt", kHeader + channel_line("AB12", "430.1250", "437.7250"));
+  f.write("relais.dat", kHeader + lf_only);
+  const std::string neu = f.dir.file("relais.dat.neu");
+  f.write("relais.dat.neu", "older copy");
+  Outcome r = cli({"--check", "--fix", f.dir.file("relais.dat")}, f.dir.path);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("relais.dat.neu\" gibt es schon; mit --force wird sie ersetzt"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(read_bytes(neu), "older copy");
+
+  ::unlink(neu.c_str());
+  f.write("other.txt", "another file");
+  ASSERT_EQ(::symlink("other.txt", neu.c_str()), 0);
+  r = cli({"--check", "--fix", f.dir.file("relais.dat")}, f.dir.path);
+  EXPECT_NE(r.err.find("gibt es schon"), std::string::npos) << r.err;
+  EXPECT_EQ(read_bytes(f.dir.file("other.txt")), "another file");
+
+  r = cli({"--check", "--fix", "--force", f.dir.file("relais.dat")}, f.dir.path);
+  EXPECT_NE(r.out.find("relais.dat.neu: berichtigte Kopie geschrieben"), std::string::npos)
+      << r.out << r.err;
+  EXPECT_EQ(read_bytes(f.dir.file("other.txt")), "another file");
+  struct stat st {};
+  ASSERT_EQ(::lstat(neu.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(read_bytes(neu), kHeader + good);
+  EXPECT_EQ(names_in(f.dir.path).size(), 4u);
+}
+
 TEST(ImportCommand, WritesListsTheSearchesFind) {
   SearchFixture f;
   f.write("liste.csv", kCsv);

@@ -199,7 +199,18 @@ int check(Context& ctx) {
                    std::to_string(mended.records_in) + " Datensätze; keine Kopie geschrieben");
       continue;
     }
-    if (!mended.whole || out.place(true) != NewFile::Placed::kPlaced) {
+    if (!mended.whole) {
+      ctx.complain(escape_controls(copy) + ": läßt sich nicht schreiben");
+      continue;
+    }
+    // The copy is a new file: never written through a link, and over an
+    // existing one only with --force.
+    const NewFile::Placed placed = out.place(o.force);
+    if (placed == NewFile::Placed::kExists) {
+      ctx.complain("\"" + escape_controls(copy) + "\" gibt es schon; mit --force wird sie ersetzt");
+      continue;
+    }
+    if (placed == NewFile::Placed::kFailed) {
       ctx.complain(escape_controls(copy) + ": läßt sich nicht schreiben");
       continue;
     }

@@ -55,7 +55,8 @@ const char* const kHelp =
     "      --import CSV         aus einer CSV-Relaisliste relais.dat (mit --digi\n"
     "                           digi.dat) und die nötigen Zeilen von kanal.txt machen\n"
     "      --force              mit --import: vorhandene Dateien ersetzen; mit\n"
-    "                           --edi --fix: eine vorhandene DATEI.neu\n"
+    "                           --check --fix und --edi --fix: eine vorhandene\n"
+    "                           DATEI.neu\n"
     "      --columns ZUORDNUNG  mit --import: weitere Spaltennamen, z. B.\n"
     "                           \"Relais=call,Standort=place\"\n"
     "      --rotate             den Rotor über rotctld auf die eigene Beam-Richtung\n"
@@ -353,9 +354,11 @@ Parsed parse_options(const std::vector<std::string>& args) {
   if (o.fix && o.command != Command::kCheck && !edi)
     return fail("--fix gilt nur mit --check und --edi");
   if (o.force && edi && !o.fix) return fail("--force gilt mit --edi nur zusammen mit --fix");
-  if ((o.force && !edi && o.command != Command::kImport) ||
+  if (o.force && o.command == Command::kCheck && !o.fix)
+    return fail("--force gilt mit --check nur zusammen mit --fix");
+  if ((o.force && !edi && o.command != Command::kImport && o.command != Command::kCheck) ||
       (!o.columns.empty() && o.command != Command::kImport))
-    return fail(o.force ? "--force gilt nur mit --import und --edi --fix"
+    return fail(o.force ? "--force gilt nur mit --import, --check --fix und --edi --fix"
                         : "--columns gilt nur mit --import");
   if (edi && o.format != Format::kText) return fail("--edi schreibt nur Text");
   if (o.wgs84 && (o.command == Command::kFind || o.command == Command::kCheck ||
