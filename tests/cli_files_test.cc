@@ -84,6 +84,33 @@ TEST(CheckCommand, NamesEachFaultByFileAndLine) {
   EXPECT_EQ(cli({"--check", f.dir.file("relais.dat.neu")}, f.dir.path).status, 0);
 }
 
+// A channel table is told from a station list by its lines, whatever its
+// name, and a list is never "in Ordnung" without its table beside it.
+TEST(CheckCommand, TellsATableFromAListByItsLines) {
+  SearchFixture f;
+  const std::string line = channel_line("AB12", "430.1250", "437.7250");
+  std::string lf_only = line;
+  lf_only.erase(channel_line::kSize, 1);
+  f.write("kanal.txt", kHeader + lf_only + channel_line("RV48", "145.6000", "145.0000"));
+  EXPECT_EQ(cli({"--check", "--fix", f.dir.file("kanal.txt")}, f.dir.path).status, 1);
+  const Outcome copy = cli({"--check", f.dir.file("kanal.txt.neu")}, f.dir.path);
+  EXPECT_EQ(copy.status, 0) << copy.out;
+  EXPECT_EQ(copy.out, "Die Datei ist in Ordnung.\n");
+  f.write("eigene.tab", kHeader + line);
+  EXPECT_EQ(cli({"--check", f.dir.file("eigene.tab")}, f.dir.path).out,
+            "Die Datei ist in Ordnung.\n");
+
+  SearchFixture alone;
+  alone.write("relais.dat", kHeader + station("JO61UB", "Dresden", "QQ0DRS", "AB12"));
+  const Outcome r = cli({"--check", alone.dir.file("relais.dat")}, alone.dir.path);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(alone.dir.file("relais.dat") + ": " + alone.dir.file("kanal.txt") +
+                       " nicht vorhanden"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("in Ordnung"), std::string::npos) << r.out;
+}
+
 // The mended copy is a new file: an existing FILE.neu, or a link by that
 // name, is kept unless --force is given, and a link is never written
 // through, only replaced.

@@ -162,9 +162,28 @@ int check(Context& ctx) {
       all_fine = false;
       continue;
     }
-    const bool table = base_name(file) == "kanal.txt";
+    // A channel table or a station list by what it holds ("kanal.txt.neu"
+    // is a table), by its name where its lines do not tell.
+    std::string head(std::size_t{1} << 16, '\0');
+    head.resize(f.read(head.data(), head.size()));
+    f.seek(0);
+    const auto kind = importer::kind_by_content(head);
+    const bool table = kind ? *kind == importer::FileKind::kChannelTable
+                            : base_name(file).starts_with("kanal.txt");
     std::optional<WholeFile> kanal;
-    if (!table) kanal = read_whole(beside(file, "kanal.txt"));
+    bool kanal_missing = false;
+    if (!table) {
+      const std::string kanal_path = beside(file, "kanal.txt");
+      kanal = read_whole(kanal_path);
+      if (!kanal->status) {
+        // Without its table every station would show no frequency.
+        ctx.print(located(file, {0, escape_controls(kanal_path) + " " + fault_text(kanal->status) +
+                                        " – jede Station zeigte „Es war keine Frequenz-Angabe "
+                                        "für den Kanal zu finden!“"}) +
+                  "\n");
+        kanal_missing = true;
+      }
+    }
     const bool fine = check_in_windows(
         f, table,
         kanal && kanal->status ? std::optional<std::string_view>(kanal->bytes) : std::nullopt,
@@ -174,8 +193,9 @@ int check(Context& ctx) {
       all_fine = false;
       continue;
     }
-    if (fine) continue;
+    if (fine && !kanal_missing) continue;
     all_fine = false;
+    if (fine) continue;  // nothing in the file itself to mend
     if (!o.fix) continue;
     // The copy is written as the windows are mended; what was changed is
     // told once it is in place.

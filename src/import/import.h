@@ -191,6 +191,14 @@ CheckResult check_station_list(std::string_view list,
 // whose name an earlier line answers in the lookup.
 CheckResult check_channel_table(std::string_view table);
 
+// What a file to check holds, judged by its lines (head: its beginning,
+// of any length; a cut last line does not count): a channel table when
+// more lines read as channel lines (a frequency in the RX columns) than as
+// station records (a locator in the first six bytes, in any case), a
+// station list when fewer, nullopt when neither is more.
+enum class FileKind { kStationList, kChannelTable };
+std::optional<FileKind> kind_by_content(std::string_view head);
+
 // A corrected copy of a file and what was changed, by line of the input.
 struct FixResult {
   std::string bytes;

@@ -415,4 +415,17 @@ CheckResult check_channel_table(std::string_view table) {
 FixResult fix_station_list(std::string_view list) { return fix(list, Kind::kStations); }
 FixResult fix_channel_table(std::string_view table) { return fix(table, Kind::kTable); }
 
+std::optional<FileKind> kind_by_content(std::string_view head) {
+  // Only whole lines: the head may end inside one.
+  const std::size_t last = head.find_last_of("\r\n");
+  head = last == std::string_view::npos ? std::string_view() : head.substr(0, last + 1);
+  std::size_t records = 0, channels = 0;
+  for (const TextLine& l : split_lines(head, 0, 1)) {
+    records += looks_like_data(l.text, Kind::kStations);
+    channels += looks_like_data(l.text, Kind::kTable);
+  }
+  if (records == channels) return std::nullopt;
+  return channels > records ? FileKind::kChannelTable : FileKind::kStationList;
+}
+
 }  // namespace qth::importer
