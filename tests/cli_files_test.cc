@@ -154,7 +154,8 @@ TEST(ImportCommand, WritesListsTheSearchesFind) {
   const Outcome r = cli({"--import", f.dir.file("liste.csv")}, f.dir.path);
   EXPECT_EQ(r.status, 1);  // one row without a position
   EXPECT_NE(r.err.find("liste.csv:4:"), std::string::npos) << r.err;
-  EXPECT_NE(r.out.find("relais.dat: 2 Stationen, 1 Zeilen ausgelassen"), std::string::npos);
+  EXPECT_NE(r.out.find("relais.dat: 2 Stationen, 1 Zeile ausgelassen\n"), std::string::npos)
+      << r.out;
   const std::string list = read_bytes(f.dir.file("relais.dat"));
   const std::string table = read_bytes(f.dir.file("kanal.txt"));
   EXPECT_EQ(cli({"--check", f.dir.file("relais.dat"), f.dir.file("kanal.txt")}, f.dir.path).status,
@@ -191,6 +192,19 @@ TEST(ImportCommand, SaysWhichColumnFedWhichField) {
         "Spalte „Frequenz (kHz)“ → Ausgabefrequenz (RX) in kHz", "Spalte „Duplex“ → Duplex",
         "Spalte „Offset“ → Ablage in MHz", "nicht verwendet: „Eingang“"})
     EXPECT_NE(r.err.find(at + line + "\n"), std::string::npos) << line << "\n" << r.err;
+}
+
+// One of a kind is counted in the singular, and what concerns kanal.txt
+// is said under its name.
+TEST(ImportCommand, CountsInWordsAndNamesTheTableInItsMessages) {
+  SearchFixture f;
+  f.write("liste.csv", "Call;Locator;RX;TX\nQQ0A;JO61QM;145.6;145.0\n");
+  f.write("kanal.txt", "Kanal RX TX:");
+  const Outcome r = cli({"--import", f.dir.file("liste.csv")}, f.dir.path);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("relais.dat: 1 Station\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("kanal.txt: 1 Kanal ergänzt\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find(f.dir.file("kanal.txt") + ": endet mit „TX:“"), std::string::npos) << r.err;
 }
 
 // A CSV that cannot be read into its rows is reported on its line, and

@@ -69,6 +69,11 @@ std::string located(const std::string& file, const importer::Message& m) {
   return s + " " + m.text;
 }
 
+// "1 Station", "2 Stationen".
+std::string count(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 // Which column fed which field, and which were not used, on the header's
 // line: a column the import does not know must never go unnoticed.
 void report_columns(Context& ctx, const std::string& csv, const importer::ImportResult& r) {
@@ -288,7 +293,8 @@ int import(Context& ctx) {
   }
   const importer::ImportResult r = importer::import_csv(csv.bytes, options, old_table.bytes);
   report_columns(ctx, o.import_csv, r);
-  for (const importer::Message& m : r.messages) ctx.complain(located(o.import_csv, m));
+  for (const importer::Message& m : r.messages)
+    ctx.complain(located(m.about_table ? table_path : o.import_csv, m));
   if (r.refused) {
     ctx.complain(escape_controls(o.import_csv) + ": nichts geschrieben");
     return 1;
@@ -327,12 +333,13 @@ int import(Context& ctx) {
                  (table_changed ? "; kanal.txt ist schon ergänzt" : ""));
     return 1;
   }
-  ctx.print(
-      escape_controls(list_path) + ": " + std::to_string(r.counts.records) + " Stationen" +
-      (r.counts.skipped ? ", " + std::to_string(r.counts.skipped) + " Zeilen ausgelassen" : "") +
-      "\n");
-  ctx.print(escape_controls(table_path) + ": " + std::to_string(r.counts.channels_added) +
-            " Kanäle ergänzt" +
+  ctx.print(escape_controls(list_path) + ": " + count(r.counts.records, "Station", "Stationen") +
+            (r.counts.skipped
+                 ? ", " + count(r.counts.skipped, "Zeile ausgelassen", "Zeilen ausgelassen")
+                 : "") +
+            "\n");
+  ctx.print(escape_controls(table_path) + ": " +
+            count(r.counts.channels_added, "Kanal ergänzt", "Kanäle ergänzt") +
             (r.counts.channels_known
                  ? ", " + std::to_string(r.counts.channels_known) + " schon vorhanden"
                  : "") +

@@ -44,13 +44,12 @@ ChannelUpdate::ChannelUpdate(std::string_view existing, std::vector<Message>& me
   if (at == std::string::npos) {
     head_.insert(0, kTableTitle);
     at = head_.find("TX:");
-    messages_.push_back(
-        {0, "kanal.txt hat keinen Kopf mit „TX:“ – eine Kopfzeile wurde vorangestellt"});
+    messages_.push_back({0, "kein Kopf mit „TX:“ – eine Kopfzeile wird vorangestellt", true});
   }
   // The program skips the two bytes after "TX:" whatever they are.
   if (head_.size() < at + 5) {
     while (head_.size() < at + 5) head_.push_back(head_.size() == at + 3 ? '\r' : '\n');
-    messages_.push_back({0, "kanal.txt endet mit „TX:“ – das Zeilenende wurde angefügt"});
+    messages_.push_back({0, "endet mit „TX:“ – das Zeilenende wird angefügt", true});
   }
   start_ = at + 5;
   if (head_.size() > start_ && head_.back() == '\x1a') {
@@ -152,8 +151,7 @@ std::string ChannelUpdate::finish() {
   if (!planned_.empty()) {
     if (table.size() > start_ && table.back() != '\n') {
       table += table.back() == '\r' ? "\n" : "\r\n";
-      messages_.push_back(
-          {0, "Die letzte Zeile von kanal.txt hatte kein Zeilenende – CR LF angefügt"});
+      messages_.push_back({0, "die letzte Zeile hat kein Zeilenende – CR LF wird angefügt", true});
     }
     first = table.size();
     for (std::size_t i : order) table += planned_[i].line;

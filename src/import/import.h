@@ -18,6 +18,8 @@ namespace qth::importer {
 struct Message {
   std::size_t line = 0;
   std::string text;
+  // About the channel table the import extends, not the CSV (line 0).
+  bool about_table = false;
   bool operator==(const Message&) const = default;
 };
 // "Zeile 7: text", or the text alone for line 0.
