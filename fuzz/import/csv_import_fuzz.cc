@@ -64,6 +64,13 @@ bool layout_fault(const Message& m) {
 
 void check_import(std::string_view csv, std::string_view existing, const ImportOptions& options) {
   const ImportResult r = import_csv(csv, options, existing);
+  if (r.refused) {
+    // A CSV that cannot be read into rows gives nothing to write, and says why.
+    require(r.station_list.empty() && r.channel_table.empty(), "a refused import gave files");
+    require(!r.messages.empty(), "a refused import says nothing");
+    for (const Message& m : r.messages) require(printable(m.text), "a message holds a control");
+    return;
+  }
 
   const auto start = header_end(r.station_list);
   require(start.has_value(), "the station list has no header");
