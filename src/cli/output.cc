@@ -4,6 +4,8 @@
 #include <strings.h>
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <string_view>
@@ -60,8 +62,48 @@ std::string shortest(double v) {
   return s;
 }
 
+void append_fixed(std::string& out, double v, int decimals) {
+  // Where v times the power of ten is exact (as for a float with up to 6
+  // decimals, a float's worth of bits and 20 more), rounding that product
+  // half to even gives the digits the library's conversion gives, without
+  // its general cost.
+  static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (decimals >= 0 && decimals <= 9) {
+    const double p = kPowers[decimals];
+    const double x = v * p;
+    if (std::fabs(x) < 0x1p62 && std::fma(v, p, -x) == 0) {
+      const double r = std::nearbyint(x);
+      std::uint64_t n = static_cast<std::uint64_t>(std::fabs(r));
+      char buf[32];
+      char* end = buf + sizeof buf;
+      char* p0 = end;
+      int digits = 0;
+      // The decimals, trailing zeros dropped.
+      bool any = false;
+      for (; digits < decimals; ++digits) {
+        const char d = static_cast<char>('0' + n % 10);
+        n /= 10;
+        if (any || d != '0') {
+          *--p0 = d;
+          any = true;
+        }
+      }
+      if (any) *--p0 = '.';
+      do {
+        *--p0 = static_cast<char>('0' + n % 10);
+        n /= 10;
+      } while (n != 0);
+      if (r < 0) *--p0 = '-';
+      out.append(p0, end);
+      return;
+    }
+  }
+  out += fixed(v, decimals);
+}
+
 std::string fixed(double v, int decimals) {
-  char buf[64];
+  // Room for the largest double with the decimals asked for.
+  char buf[400];
   const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
   std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
   if (s.find('.') != std::string_view::npos) {
@@ -123,7 +165,7 @@ void RowWriter::number(float v) {
 
 void RowWriter::number(double v, int decimals) {
   next();
-  *out_ += fixed(v, decimals);
+  append_fixed(*out_, v, decimals);
 }
 
 void RowWriter::number_text(std::string_view shortest) {

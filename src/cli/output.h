@@ -32,6 +32,8 @@ inline constexpr int kHeadingDecimals = 6;
 // v rounded to that many decimals, trailing zeros and a bare point dropped,
 // and never a negative zero ("13.375", "0", "-33.9").
 std::string fixed(double v, int decimals);
+// The same, appended to out.
+void append_fixed(std::string& out, double v, int decimals);
 
 struct Number {
   std::string text;  // from shortest() or fixed()
