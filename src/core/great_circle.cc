@@ -52,7 +52,18 @@ namespace {
 
 // Whether lon lies west of ref, the shorter way round the globe.
 bool west_of(long double lon, long double ref) {
-  long double d = std::remainder(lon - ref, 360.0L);
+  long double d = lon - ref;
+  // The remainder by 360 for the differences of positions on the globe,
+  // exact as the library's: within 540 degrees it takes 360 off or adds
+  // it, both exact, where the quotient rounds to 1 or -1.
+  if (d > -540 && d < 540) {
+    if (d > 180)
+      d -= 360;
+    else if (d < -180)
+      d += 360;
+  } else {
+    d = std::remainder(d, 360.0L);
+  }
   if (d == -180) d = 180;
   return d < 0;
 }
