@@ -232,29 +232,34 @@ int pairs(Context& ctx) {
   bool faulty = false;
   std::optional<TableOut> table;
   if (o.format != Format::kText) table.emplace(ctx.io.out, workers[0]->writer);
-  std::vector<InputLine> lines;
   std::vector<char> buf(kMaxLine + 1);
-  std::size_t number = 1;  // of the batch's first line
-  for (bool more = true; more;) {
+  // The next batch is read while the workers work out this one.
+  const auto read_batch = [&](std::vector<InputLine>& lines, std::size_t first) {
     lines.clear();
     InputLine line;
-    while (lines.size() < kBatch && (more = read_line(ctx.io.in, buf, line.text, line.too_long))) {
+    while (lines.size() < kBatch && read_line(ctx.io.in, buf, line.text, line.too_long)) {
       // A byte-order mark, as editors put it at the start of a UTF-8 file.
-      if (number == 1 && lines.empty() && line.text.starts_with("\xEF\xBB\xBF"))
+      if (first == 1 && lines.empty() && line.text.starts_with("\xEF\xBB\xBF"))
         line.text.erase(0, 3);
       lines.push_back(std::move(line));
     }
-    if (lines.empty()) break;
+  };
+  std::vector<InputLine> lines, next;
+  std::size_t number = 1;  // of the batch's first line
+  read_batch(lines, number);
+  while (!lines.empty()) {
     // A short batch is not worth more than one worker.
     const std::size_t parts = lines.size() < 1024 ? 1 : workers.size();
     std::vector<std::thread> running;
     for (std::size_t k = 0; k < parts; ++k) {
       const std::size_t begin = lines.size() * k / parts, end = lines.size() * (k + 1) / parts;
-      if (k + 1 == parts)
-        workers[k]->work(lines, begin, end, number);
-      else
-        running.emplace_back([&, k, begin, end] { workers[k]->work(lines, begin, end, number); });
+      running.emplace_back([&, k, begin, end] { workers[k]->work(lines, begin, end, number); });
     }
+    // A short batch was the last.
+    if (lines.size() == kBatch)
+      read_batch(next, number + lines.size());
+    else
+      next.clear();
     for (std::thread& t : running) t.join();
     for (std::size_t k = 0; k < parts; ++k) {
       Worker& w = *workers[k];
@@ -267,6 +272,7 @@ int pairs(Context& ctx) {
       if (!ctx.io.out) return 1;  // the caller tells the write fault
     }
     number += lines.size();
+    lines.swap(next);
   }
   if (ctx.io.in.bad()) {
     // What was read is written; the table stays open, as the input ends early.
