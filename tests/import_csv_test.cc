@@ -540,6 +540,7 @@ TEST(CsvImport, TheSeparatorComesFromTheHeaderRow) {
       {"a quoted semicolon does not count",
        "Call,\"Ort;Land\",Locator,RX,TX\nQQ0A,\"Riesa, DE\",JO61QM,145.6,\n"},
       {"a sep= line", "sep=;\nCall;Ort, Land;Locator;RX;TX\nQQ0A;Riesa, DE;JO61QM;145.6;\n"},
+      {"tabs", "Call\tOrt, Land\tLocator\tRX\tTX\nQQ0A\tRiesa, DE\tJO61QM\t145.6\t\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

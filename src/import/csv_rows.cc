@@ -60,10 +60,10 @@ CsvRows parse(std::string_view text, char delimiter, std::size_t first_line) {
   return std::move(c.data);
 }
 
-// ',' or ';', whichever the first row holds more of outside quotes; a
-// comma when neither.
+// ',', ';' or a tab, whichever the first row holds most of outside
+// quotes; a comma when none.
 char detect_delimiter(std::string_view text) {
-  std::size_t commas = 0, semicolons = 0;
+  std::size_t commas = 0, semicolons = 0, tabs = 0;
   bool quoted = false;
   for (char ch : text) {
     if (ch == '"') quoted = !quoted;
@@ -71,7 +71,9 @@ char detect_delimiter(std::string_view text) {
     if (ch == '\n' || ch == '\r') break;
     commas += ch == ',';
     semicolons += ch == ';';
+    tabs += ch == '\t';
   }
+  if (tabs > commas && tabs > semicolons) return '\t';
   return semicolons > commas ? ';' : ',';
 }
 

@@ -22,8 +22,8 @@ struct CsvRows {
 
 // The rows of CSV text (UTF-8 without BOM), RFC 4180 with CR LF or LF. The
 // separator: a first line "sep=X" names it (',', ';', tab or '|'; the line
-// is no row), else ',' or ';', whichever the first row holds more of
-// outside quotes, a comma when neither.
+// is no row), else ',', ';' or a tab, whichever the first row holds most
+// of outside quotes, a comma when none.
 CsvRows read_csv_rows(std::string_view text);
 
 // A field as it is used: without blanks and tabs around it, nor a line end

@@ -112,8 +112,8 @@ struct ImportResult {
 // doubled quotes), CR LF or LF, the first row the header. A quote that is
 // never closed would make the rest of the file one field: the file is
 // refused, reported on the line where that quote opens. The separator is
-// the comma or the semicolon, whichever the header row holds more of
-// outside quotes (a first line "sep=;" sets it). Valid UTF-8, with or
+// the comma, the semicolon or the tab, whichever the header row holds most
+// of outside quotes (a first line "sep=;" sets it). Valid UTF-8, with or
 // without BOM, is read as UTF-8; anything else line by line, a line of
 // valid UTF-8 as UTF-8 and any other as Windows-1252, and in a file that
 // mixes the two each Windows-1252 line is reported.
