@@ -304,6 +304,9 @@ TEST(CsvImport, ReportsWhatItCannotUse) {
     std::vector<ColumnMapping> columns = {};
   } cases[] = {
       {"no position column", "Call,Ort\nQQ0A,Riesa\n", 1, "Keine Spalte für Locator"},
+      {"no position column, as in a radio programming export",
+       "Location,Name,Frequency,Duplex,Offset,Comment\n1,Riesa,145.6,-,0.6,JO61PH\n", 1,
+       "Eine Spalte „Locator“ anfügen, oder eine vorhandene mit --columns zuordnen"},
       {"an unreadable output", "Call,Locator,RX\nQQ0A,JO61QM,145.6.0\n", 2, "„145.6.0“ unlesbar"},
       {"an unknown duplex", "Locator,Frequency,Duplex,Offset\nJO61QM,145.6,x,0.6\n", 2,
        "Duplex-Angabe „x“ unbekannt"},

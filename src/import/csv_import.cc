@@ -54,8 +54,10 @@ ImportResult import_csv(std::string_view csv, const ImportOptions& options,
       cols.has(Field::kLocator) || (cols.has(Field::kLatitude) && cols.has(Field::kLongitude));
   if (!has_position)
     messages.push_back({header.line,
-                        "Keine Spalte für Locator oder Breite und Länge gefunden – "
-                        "keine Zeile übernommen"});
+                        "Keine Spalte für Locator oder Breite und Länge gefunden – keine "
+                        "Zeile übernommen. Eine Spalte „Locator“ anfügen, oder eine "
+                        "vorhandene mit --columns zuordnen (etwa --columns "
+                        "\"Comment=locator\", wo der Kommentar den Locator hält)"});
 
   for (std::size_t r = 1; r < data.rows.size(); ++r) {
     const CsvRow& row = data.rows[r];
