@@ -35,6 +35,15 @@ Outcome cli(const std::vector<std::string>& args,
   return {status, out.str(), err.str()};
 }
 
+// The same in a locale of another character set.
+Outcome cli_in(const std::string& charset, const std::vector<std::string>& args,
+               const std::string& dir = "/nonexistent-qthcalc-dir", const std::string& input = "") {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  const int status = cli::run(args, dir, {in, out, err, charset});
+  return {status, out.str(), err.str()};
+}
+
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
@@ -596,6 +605,82 @@ TEST(CommandLine, ConvertGivesEveryFormBothWays) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.out, "");
   EXPECT_EQ(cli({"--convert"}).status, 2);
+}
+
+TEST(CommandLine, OutsideTextInTheLocalesCharacters) {
+  // Messages show an argument's characters as the locale has them, and
+  // escape what could act on the terminal or is no character there.
+  struct Case {
+    const char* charset;
+    std::string arg, shown;
+  };
+  const Case cases[] = {
+      {"UTF-8", "M\xc3\xbcller", "M\xc3\xbcller"},
+      {"ISO-8859-1", "M\xfcller", "M\xfcller"},
+      {"UTF-8", "M\xfcller", "M\\xfcller"},  // no UTF-8
+      {"UTF-8",
+       "x\xc2\x9b"
+       "2J",
+       "x\\xc2\\x9b2J"},  // C1: a terminal's CSI
+      {"ISO-8859-1",
+       "x\x9b"
+       "2J\x1b",
+       "x\\xc2\\x9b2J\\e"},                           // the control named in UTF-8
+      {"ANSI_X3.4-1968", "M\xc3\xbcller", "M?ller"},  // as UTF-8, shown in ASCII
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.charset) + " " + c.arg);
+    const Outcome r = cli_in(c.charset, {"JO61QM", c.arg});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(lines(r.err).at(0), "qthcalc: \"" + c.shown +
+                                      "\" ist keine Position (Locator wie "
+                                      "JO61QM oder Grad wie 51.52,13.375)");
+  }
+
+  // --find reads its text in the locale's character set and refuses what
+  // is none (an overlong '/', a lead byte without its continuation).
+  SearchFixture f;
+  f.write("relais.dat", kHeader + station("JO62PA", "München A/B", "QQ0MUE", "RV58") +
+                            station("JO61SG", "Großenhain", "QQ0GRH", "RV58") +
+                            station("JO61MN", "Torgau", "QQ0TOR", "RV58"));
+  const Outcome latin =
+      cli_in("ISO-8859-1", {"--find", "m\xfcnchen", "--format", "csv"}, f.dir.path);
+  EXPECT_EQ(latin.status, 0) << latin.err;
+  EXPECT_EQ(column(latin.out, 4), std::vector<std::string>{"QQ0MUE"});
+  EXPECT_EQ(column(cli({"--find", "m\xc3\xbcnchen", "--format", "csv"}, f.dir.path).out, 4),
+            std::vector<std::string>{"QQ0MUE"});
+  for (const std::string bad : {"\xc0\xaf", "M\xc3(nchen"}) {
+    const Outcome r = cli({"--find", bad}, f.dir.path);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("ist kein Text im Zeichensatz UTF-8"), std::string::npos) << r.err;
+  }
+
+  // Under the C locale the text columns stay in place, whatever "ß"
+  // becomes there.
+  for (const char* charset : {"UTF-8", "ANSI_X3.4-1968", "ISO-8859-1"}) {
+    SCOPED_TRACE(charset);
+    const std::vector<std::string> rows = lines(cli_in(charset, {"--near", "100"}, f.dir.path).out);
+    ASSERT_EQ(rows.size(), 4u);
+    const auto at = [&](std::size_t row, const char* text) {
+      std::size_t chars = 0;
+      const std::string& r = rows[row];
+      const std::size_t end = r.find(text);
+      for (std::size_t i = 0; i < end && i < r.size(); ++i)
+        if ((static_cast<unsigned char>(r[i]) & 0xC0) != 0x80 || std::string(charset) != "UTF-8")
+          ++chars;
+      return chars;
+    };
+    EXPECT_EQ(at(1, "QQ0"), at(0, "Call"));
+    EXPECT_EQ(at(2, "QQ0"), at(0, "Call"));
+    EXPECT_EQ(at(3, "QQ0"), at(0, "Call"));
+  }
+  const std::vector<std::string> pairs =
+      lines(cli_in("ANSI_X3.4-1968", {"--pairs"}, "/nonexistent-qthcalc-dir",
+                   "51\u00b0N,13\u00b0O JN59NM\nJO61QM JN59NM\n")
+                .out);
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_EQ(pairs[0].find(" Km"), pairs[1].find(" Km"));
 }
 
 // An output that takes `room` bytes, then fails every write.

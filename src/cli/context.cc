@@ -22,11 +22,13 @@ void Context::complain(const std::string& message) const {
 
 void Context::print(const std::string& utf8) const { io.out << in_charset(utf8, io.charset); }
 
+std::string Context::shown(std::string_view raw) const { return cli::shown(raw, io.charset); }
+
 bool Context::own_locator_usable() const {
   const std::string_view own(settings.eloc, 6);
   if (!settings_status || valid_locator(own)) return true;
-  complain(escape_controls(path("qthcalc", "cfg")) + ": der eigene Locator \"" +
-           escape_controls(own) + "\" ist keiner (beschädigte Datei)");
+  complain(shown(path("qthcalc", "cfg")) + ": der eigene Locator \"" + escape_controls(own) +
+           "\" ist keiner (beschädigte Datei)");
   return false;
 }
 
@@ -36,7 +38,7 @@ void Context::tell_start_locator() const {
   complain("eigener Locator " + std::string(settings.eloc, strnlen(settings.eloc, 6)) +
            ", der Startwert: " +
            (cfg.empty() ? "kein Programmordner, keine qthcalc.cfg gelesen"
-                        : escape_controls(cfg) + ": " + fault_text(settings_status)));
+                        : shown(cfg) + ": " + fault_text(settings_status)));
 }
 
 Settings load_settings(const std::string& program_dir, FileStatus* status) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "cli/command_line.h"
 #include "cli/options.h"
@@ -27,6 +28,9 @@ struct Context {
   void complain(const std::string& message) const;
   // Writes text (UTF-8) in the output's character set.
   void print(const std::string& utf8) const;
+  // Outside text (a path, an argument) as a message shows it: in the
+  // locale's characters, controls and bytes that are none escaped.
+  std::string shown(std::string_view raw) const;
   // For a command that computes from the own locator: whether
   // settings.eloc is one; false after a message naming the file where
   // qthcalc.cfg holds something else (damaged bytes). The start value

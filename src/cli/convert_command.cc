@@ -60,7 +60,7 @@ int convert(Context& ctx) {
   for (const std::string& operand : o.operands) {
     const std::optional<NamedPosition> p = parse_position(operand);
     if (!p) {
-      ctx.complain("\"" + escape_controls(operand) + "\" ist keine Position");
+      ctx.complain("\"" + ctx.shown(operand) + "\" ist keine Position");
       ctx.io.err << in_charset(kUsage, ctx.io.charset);
       return 2;
     }

@@ -65,7 +65,7 @@ std::optional<std::pair<NamedPosition, NamedPosition>> operand_pair(const Contex
   for (const std::string& operand : ctx.options.operands) {
     std::optional<NamedPosition> p = parse_position(operand);
     if (!p) {
-      ctx.complain("\"" + escape_controls(operand) +
+      ctx.complain("\"" + ctx.shown(operand) +
                    "\" ist keine Position (Locator wie JO61QM oder Grad wie 51.52,13.375)");
       ctx.io.err << in_charset(kUsage, ctx.io.charset);
       status = 2;

@@ -63,8 +63,8 @@ std::string beside(const std::string& path, const std::string& name) {
 }
 
 // "FILE:LINE: text", or "FILE: text" for the file as a whole.
-std::string located(const std::string& file, const importer::Message& m) {
-  std::string s = escape_controls(file) + ":";
+std::string located(const Context& ctx, const std::string& file, const importer::Message& m) {
+  std::string s = ctx.shown(file) + ":";
   if (m.line > 0) s += std::to_string(m.line) + ":";
   return s + " " + m.text;
 }
@@ -88,11 +88,12 @@ void report_columns(Context& ctx, const std::string& csv, const importer::Import
                            c.field == importer::Field::kInput ||
                            c.field == importer::Field::kOffset;
     ctx.complain(located(
-        csv,
+        ctx, csv,
         {r.header_line, "Spalte " + name + " → " + std::string(importer::field_label(c.field)) +
                             (frequency ? " in " + std::string(importer::unit_name(c.unit)) : "")}));
   }
-  if (!unused.empty()) ctx.complain(located(csv, {r.header_line, "nicht verwendet: " + unused}));
+  if (!unused.empty())
+    ctx.complain(located(ctx, csv, {r.header_line, "nicht verwendet: " + unused}));
 }
 
 // The lines of --fix that tell what was changed, kept until the copy is in
@@ -163,7 +164,7 @@ int check(Context& ctx) {
   for (const std::string& file : files) {
     ReadFile f;
     if (const FileStatus opened = f.open(file); !opened) {
-      ctx.complain(escape_controls(file) + ": " + fault_text(opened));
+      ctx.complain(ctx.shown(file) + ": " + fault_text(opened));
       all_fine = false;
       continue;
     }
@@ -182,9 +183,10 @@ int check(Context& ctx) {
       kanal = read_whole(kanal_path);
       if (!kanal->status) {
         // Without its table every station would show no frequency.
-        ctx.print(located(file, {0, escape_controls(kanal_path) + " " + fault_text(kanal->status) +
-                                        " – jede Station zeigte „Es war keine Frequenz-Angabe "
-                                        "für den Kanal zu finden!“"}) +
+        ctx.print(located(ctx, file,
+                          {0, ctx.shown(kanal_path) + " " + fault_text(kanal->status) +
+                                  " – jede Station zeigte „Es war keine Frequenz-Angabe "
+                                  "für den Kanal zu finden!“"}) +
                   "\n");
         kanal_missing = true;
       }
@@ -192,9 +194,9 @@ int check(Context& ctx) {
     const bool fine = check_in_windows(
         f, table,
         kanal && kanal->status ? std::optional<std::string_view>(kanal->bytes) : std::nullopt,
-        [&](const importer::Message& m) { ctx.print(located(file, m) + "\n"); });
+        [&](const importer::Message& m) { ctx.print(located(ctx, file, m) + "\n"); });
     if (!f.status()) {
-      ctx.complain(escape_controls(file) + ": " + fault_text(f.status()));
+      ctx.complain(ctx.shown(file) + ": " + fault_text(f.status()));
       all_fine = false;
       continue;
     }
@@ -209,38 +211,38 @@ int check(Context& ctx) {
     ChangeLog changes;
     const Mended mended = mend_in_windows(
         f, table, [&](std::string_view bytes) { out.write(bytes); },
-        [&](const importer::Message& m) { changes.add(located(copy, m) + "\n"); });
+        [&](const importer::Message& m) { changes.add(located(ctx, copy, m) + "\n"); });
     if (!f.status()) {
-      ctx.complain(escape_controls(file) + ": " + fault_text(f.status()));
+      ctx.complain(ctx.shown(file) + ": " + fault_text(f.status()));
       continue;
     }
     if (!mended.any_change) {
-      ctx.print(escape_controls(file) + ": nichts, was sich berichtigen ließe\n");
+      ctx.print(ctx.shown(file) + ": nichts, was sich berichtigen ließe\n");
       continue;
     }
     if (mended.records_out < mended.records_in) {
-      ctx.complain(escape_controls(file) + ": die Berichtigung hätte " +
+      ctx.complain(ctx.shown(file) + ": die Berichtigung hätte " +
                    std::to_string(mended.records_out) + " statt " +
                    std::to_string(mended.records_in) + " Datensätze; keine Kopie geschrieben");
       continue;
     }
     if (!mended.whole) {
-      ctx.complain(escape_controls(copy) + ": läßt sich nicht schreiben");
+      ctx.complain(ctx.shown(copy) + ": läßt sich nicht schreiben");
       continue;
     }
     // The copy is a new file: never written through a link, and over an
     // existing one only with --force.
     const NewFile::Placed placed = out.place(o.force);
     if (placed == NewFile::Placed::kExists) {
-      ctx.complain("\"" + escape_controls(copy) + "\" gibt es schon; mit --force wird sie ersetzt");
+      ctx.complain("\"" + ctx.shown(copy) + "\" gibt es schon; mit --force wird sie ersetzt");
       continue;
     }
     if (placed == NewFile::Placed::kFailed) {
-      ctx.complain(escape_controls(copy) + ": läßt sich nicht schreiben");
+      ctx.complain(ctx.shown(copy) + ": läßt sich nicht schreiben");
       continue;
     }
     changes.print(ctx);
-    ctx.print(escape_controls(copy) + ": berichtigte Kopie geschrieben\n");
+    ctx.print(ctx.shown(copy) + ": berichtigte Kopie geschrieben\n");
   }
   if (all_fine)
     ctx.print(files.size() == 1 ? "Die Datei ist in Ordnung.\n"
@@ -263,11 +265,11 @@ int import(Context& ctx) {
   }
   const WholeFile csv = read_whole(o.import_csv);
   if (csv.status.fault == FileFault::kMissing) {
-    ctx.complain("Datei \"" + escape_controls(o.import_csv) + "\" nicht vorhanden");
+    ctx.complain("Datei \"" + ctx.shown(o.import_csv) + "\" nicht vorhanden");
     return 1;
   }
   if (!csv.status) {
-    ctx.complain(escape_controls(o.import_csv) + ": " + fault_text(csv.status));
+    ctx.complain(ctx.shown(o.import_csv) + ": " + fault_text(csv.status));
     return 1;
   }
   if (ctx.program_dir.empty()) {
@@ -277,8 +279,7 @@ int import(Context& ctx) {
   const std::string list_path = ctx.path(o.digi ? "digi" : "relais", "dat");
   const std::string table_path = ctx.path("kanal", "txt");
   if (exists(list_path) && !o.force) {
-    ctx.complain("\"" + escape_controls(list_path) +
-                 "\" gibt es schon; mit --force wird sie ersetzt");
+    ctx.complain("\"" + ctx.shown(list_path) + "\" gibt es schon; mit --force wird sie ersetzt");
     return 1;
   }
   const WholeFile old_table = read_whole(table_path);
@@ -286,22 +287,21 @@ int import(Context& ctx) {
     const FileFault f = old_table.status.fault;
     // A dangling link counts as no ordinary file.
     if (f == FileFault::kMissing || f == FileFault::kNotRegular)
-      ctx.complain("\"" + escape_controls(table_path) + "\" ist keine gewöhnliche Datei");
+      ctx.complain("\"" + ctx.shown(table_path) + "\" ist keine gewöhnliche Datei");
     else
-      ctx.complain(escape_controls(table_path) + ": " + fault_text(old_table.status));
+      ctx.complain(ctx.shown(table_path) + ": " + fault_text(old_table.status));
     return 1;
   }
   const importer::ImportResult r = importer::import_csv(csv.bytes, options, old_table.bytes);
   report_columns(ctx, o.import_csv, r);
   for (const importer::Message& m : r.messages)
-    ctx.complain(located(m.about_table ? table_path : o.import_csv, m));
+    ctx.complain(located(ctx, m.about_table ? table_path : o.import_csv, m));
   if (r.refused) {
-    ctx.complain(escape_controls(o.import_csv) + ": nichts geschrieben");
+    ctx.complain(ctx.shown(o.import_csv) + ": nichts geschrieben");
     return 1;
   }
   if (r.counts.records == 0) {
-    ctx.complain(escape_controls(o.import_csv) +
-                 ": keine Station zu übernehmen; nichts geschrieben");
+    ctx.complain(ctx.shown(o.import_csv) + ": keine Station zu übernehmen; nichts geschrieben");
     return 1;
   }
   SaveOps real;
@@ -314,31 +314,28 @@ int import(Context& ctx) {
   Replacement table(table_path, ops), list(list_path, ops);
   const std::string_view table_bytes(r.channel_table), list_bytes(r.station_list);
   if (table_changed && !table.prepare(std::span(&table_bytes, 1))) {
-    ctx.complain("\"" + escape_controls(table_path) +
-                 "\" läßt sich nicht schreiben; nichts geändert");
+    ctx.complain("\"" + ctx.shown(table_path) + "\" läßt sich nicht schreiben; nichts geändert");
     return 1;
   }
   if (!list.prepare(std::span(&list_bytes, 1))) {
-    ctx.complain("\"" + escape_controls(list_path) +
-                 "\" läßt sich nicht schreiben; nichts geändert");
+    ctx.complain("\"" + ctx.shown(list_path) + "\" läßt sich nicht schreiben; nichts geändert");
     return 1;
   }
   if (table_changed && !table.commit()) {
-    ctx.complain("\"" + escape_controls(table_path) +
-                 "\" läßt sich nicht ersetzen; nichts geändert");
+    ctx.complain("\"" + ctx.shown(table_path) + "\" läßt sich nicht ersetzen; nichts geändert");
     return 1;
   }
   if (!list.commit()) {
-    ctx.complain("\"" + escape_controls(list_path) + "\" läßt sich nicht ersetzen" +
+    ctx.complain("\"" + ctx.shown(list_path) + "\" läßt sich nicht ersetzen" +
                  (table_changed ? "; kanal.txt ist schon ergänzt" : ""));
     return 1;
   }
-  ctx.print(escape_controls(list_path) + ": " + count(r.counts.records, "Station", "Stationen") +
+  ctx.print(ctx.shown(list_path) + ": " + count(r.counts.records, "Station", "Stationen") +
             (r.counts.skipped
                  ? ", " + count(r.counts.skipped, "Zeile ausgelassen", "Zeilen ausgelassen")
                  : "") +
             "\n");
-  ctx.print(escape_controls(table_path) + ": " +
+  ctx.print(ctx.shown(table_path) + ": " +
             count(r.counts.channels_added, "Kanal ergänzt", "Kanäle ergänzt") +
             (r.counts.channels_known
                  ? ", " + std::to_string(r.counts.channels_known) + " schon vorhanden"

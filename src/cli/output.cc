@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
+#include "core/printable.h"
 #include "core/utf8.h"
 
 namespace qth::cli {
@@ -224,9 +226,91 @@ void Rows::write(std::ostream& out, Format format) const {
   table.finish();
 }
 
+bool is_utf8(const std::string& charset) {
+  return strcasecmp(charset.c_str(), "UTF-8") == 0 || strcasecmp(charset.c_str(), "utf8") == 0;
+}
+
+bool is_ascii(const std::string& charset) {
+  return strcasecmp(charset.c_str(), "ANSI_X3.4-1968") == 0 ||
+         strcasecmp(charset.c_str(), "US-ASCII") == 0 || strcasecmp(charset.c_str(), "ASCII") == 0;
+}
+
+namespace {
+
+// Outside text in the locale's character set, handed on as pieces of
+// UTF-8 (text) and the bytes that are no character of it (fault). Text of
+// an ASCII locale (the C locale's) is read as UTF-8, the only reading its
+// bytes above 0x7F have.
+template <typename OnText, typename OnFault>
+void from_charset(std::string_view raw, const std::string& charset, OnText text, OnFault fault) {
+  if (is_utf8(charset) || is_ascii(charset)) {
+    std::size_t start = 0, i = 0;
+    while (i < raw.size()) {
+      if (const auto c = utf8::decode(raw.substr(i))) {
+        i += c->size;
+        continue;
+      }
+      text(raw.substr(start, i - start));
+      fault(raw[i]);
+      start = ++i;
+    }
+    text(raw.substr(start));
+    return;
+  }
+  const iconv_t cd = iconv_open("UTF-8", charset.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    for (char c : raw) fault(c);
+    return;
+  }
+  std::string in(raw);
+  char* src = in.data();
+  std::size_t left = in.size();
+  char buf[4096];
+  while (left > 0) {
+    char* dst = buf;
+    std::size_t room = sizeof buf;
+    const std::size_t r = iconv(cd, &src, &left, &dst, &room);
+    text(std::string_view(buf, static_cast<std::size_t>(dst - buf)));  // whole characters only
+    if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      fault(*src);
+      ++src;
+      --left;
+    }
+  }
+  iconv_close(cd);
+}
+
+}  // namespace
+
+std::optional<std::string> input_text(std::string_view raw, const std::string& charset) {
+  std::string out;
+  bool faulty = false;
+  from_charset(
+      raw, charset, [&out](std::string_view utf8) { out += utf8; },
+      [&faulty](char) { faulty = true; });
+  if (faulty) return std::nullopt;
+  return out;
+}
+
+std::string utf8_of(std::string_view raw, const std::string& charset) {
+  if ((is_utf8(charset) || is_ascii(charset)) && utf8::valid(raw)) return std::string(raw);
+  std::string out;
+  from_charset(
+      raw, charset, [&out](std::string_view utf8) { out += utf8; },
+      [&out](char) { utf8::append(out, utf8::kReplacement); });
+  return out;
+}
+
+std::string shown(std::string_view raw, const std::string& charset) {
+  std::string out;
+  from_charset(
+      raw, charset, [&out](std::string_view utf8) { out += escape_controls_utf8(utf8); },
+      [&out](char c) { out += escape_controls(std::string_view(&c, 1)); });
+  return out;
+}
+
 std::string in_charset(std::string_view utf8, const std::string& charset) {
-  if (strcasecmp(charset.c_str(), "UTF-8") == 0 || strcasecmp(charset.c_str(), "utf8") == 0)
-    return std::string(utf8);
+  if (is_utf8(charset)) return std::string(utf8);
   const iconv_t cd = iconv_open((charset + "//TRANSLIT").c_str(), "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(utf8);
   std::string out;
@@ -250,6 +334,14 @@ std::string in_charset(std::string_view utf8, const std::string& charset) {
   }
   iconv_close(cd);
   return out;
+}
+
+std::string padded(std::string_view utf8, std::size_t width, const std::string& charset) {
+  std::string s =
+      is_utf8(charset) ? std::string(utf8) : utf8_of(in_charset(utf8, charset), charset);
+  const std::size_t n = utf8::length(s);
+  if (n < width) s.append(width - n, ' ');
+  return s;
 }
 
 }  // namespace qth::cli

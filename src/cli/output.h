@@ -118,4 +118,27 @@ class Rows {
 // it lacks are transliterated or become '?'.
 std::string in_charset(std::string_view utf8, const std::string& charset);
 
+// Whether charset names UTF-8, or ASCII (the C locale's).
+bool is_utf8(const std::string& charset);
+bool is_ascii(const std::string& charset);
+
+// Outside text (an argument, a line read) in the locale's character set as
+// UTF-8; nullopt where it holds a byte sequence that is no character of
+// that set. An ASCII locale's text is read as UTF-8, so that invalid UTF-8
+// (an overlong form, a stray continuation byte) is refused there too.
+std::optional<std::string> input_text(std::string_view raw, const std::string& charset);
+
+// The same with U+FFFD for each byte that is no character.
+std::string utf8_of(std::string_view raw, const std::string& charset);
+
+// Outside text as a message shows it: read as input_text reads it, each
+// byte that is no character and every control escaped as escape_controls
+// does ("\xff", "\e").
+std::string shown(std::string_view raw, const std::string& charset);
+
+// UTF-8 text as the output's character set will show it (transliterated,
+// '?' for what it lacks; "ß" may become "ss"), padded with blanks to width
+// characters of that set, so that text columns stay aligned in any locale.
+std::string padded(std::string_view utf8, std::size_t width, const std::string& charset);
+
 }  // namespace qth::cli

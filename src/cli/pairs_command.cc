@@ -32,12 +32,13 @@ namespace {
 
 std::string utf8(const std::string& cp437_text) { return cp437_to_utf8(cp437_text); }
 
-std::string figures_line(const Pair& p, float U, int d);
+std::string figures_line(const Pair& p, float U, int d, const std::string& charset);
 
 // One line of --pairs in text: the positions and the figures in columns,
 // then the contest points and the rest of the input line.
-std::string pair_line(const Pair& p, float U, int d, const std::string& rest) {
-  std::string out = figures_line(p, U, d);
+std::string pair_line(const Pair& p, float U, int d, const std::string& rest,
+                      const std::string& charset) {
+  std::string out = figures_line(p, U, d, charset);
   if (p.points)
     out += p.points->points ? "  QSO-Punkte: " + std::to_string(*p.points->points)
                             : "  " + p.points->note;
@@ -45,11 +46,10 @@ std::string pair_line(const Pair& p, float U, int d, const std::string& rest) {
   return out + "\n";
 }
 
-std::string figures_line(const Pair& p, float U, int d) {
+std::string figures_line(const Pair& p, float U, int d, const std::string& charset) {
   const PairResult& r = p.result;
   char buf[160];
-  std::snprintf(buf, sizeof buf, "%-10s %-10s", name_of(p.from).c_str(), name_of(p.to).c_str());
-  std::string out = buf;
+  std::string out = padded(name_of(p.from), 10, charset) + " " + padded(name_of(p.to), 10, charset);
   if (r.note != PairNote::kNone) return out + "  " + std::string(note_text(r.note));
   std::snprintf(buf, sizeof buf, " %10.*f sm", d,
                 static_cast<double>(r.circle.Ent / static_cast<long double>(kKmPerSeaMile)));
@@ -112,12 +112,18 @@ std::optional<LinePair> line_pair(std::string_view line) {
   return LinePair{std::move(*from), std::move(*to), std::string(rest)};
 }
 
-// A faulty line as its message shows it: at most kShownChars characters,
-// "…" where it was cut.
-std::string excerpt(std::string_view line) {
+// A faulty line as its message shows it: at most kShownChars characters
+// (of a single-byte character set, bytes), "…" where it was cut.
+std::string excerpt(std::string_view line, const std::string& charset) {
   std::size_t end = 0;
-  for (std::size_t n = 0; end < line.size() && n < kShownChars; ++n) utf8::next(line, end);
-  return "\"" + escape_controls(line.substr(0, end)) + (end < line.size() ? "…\"" : "\"");
+  const bool utf8_text = is_utf8(charset) || is_ascii(charset);
+  for (std::size_t n = 0; end < line.size() && n < kShownChars; ++n) {
+    if (utf8_text)
+      utf8::next(line, end);
+    else
+      ++end;
+  }
+  return "\"" + shown(line.substr(0, end), charset) + (end < line.size() ? "…\"" : "\"");
 }
 
 // The next line of in, without its line end, into line: false at the end
@@ -168,8 +174,12 @@ std::vector<std::string> pairs_keys(const Options& o) {
 // One worker's share of a batch of --pairs lines: its memo and writer stay
 // from batch to batch; what it writes and says is taken in line order.
 struct Worker {
-  Worker(const Options& o, float U, int decimals)
-      : options(o), U(U), decimals(decimals), writer(o.format, pairs_keys(o)) {}
+  Worker(const Options& o, float U, int decimals, std::string charset)
+      : options(o),
+        U(U),
+        decimals(decimals),
+        charset(std::move(charset)),
+        writer(o.format, pairs_keys(o)) {}
 
   // Lines [begin, end) of the batch, numbered from first_number.
   void work(const std::vector<InputLine>& lines, std::size_t begin, std::size_t end,
@@ -181,7 +191,7 @@ struct Worker {
       const std::string number = std::to_string(first_number + i);
       if (lines[i].too_long) {
         complaints.push_back("Zeile " + number + ": länger als " + std::to_string(kMaxLine) +
-                             " Bytes: " + excerpt(line));
+                             " Bytes: " + excerpt(line, charset));
         continue;
       }
       // Blank lines and comments.
@@ -190,18 +200,19 @@ struct Worker {
       memo.keep_bounded();
       const auto positions = line_pair(line);
       if (!positions) {
-        complaints.push_back("Zeile " + number + ": kein Paar von Positionen: " + excerpt(line));
+        complaints.push_back("Zeile " + number +
+                             ": kein Paar von Positionen: " + excerpt(line, charset));
         continue;
       }
       const Pair p =
           compute_pair(positions->from, positions->to, U, options.wgs84, options.points, memo);
       if (options.format == Format::kText) {
-        out += pair_line(p, U, decimals, positions->rest);
+        out += pair_line(p, U, decimals, utf8_of(positions->rest, charset), charset);
       } else {
         writer.begin(out);
         writer.number_text(number);
         write_pair_fields(writer, p, U, options.wgs84, options.points, memo);
-        writer.text(positions->rest);
+        writer.text(utf8_of(positions->rest, charset));
         writer.end();
       }
     }
@@ -210,6 +221,7 @@ struct Worker {
   const Options& options;
   float U;
   int decimals;
+  std::string charset;  // of the input, for the messages
   Memo memo;
   RowWriter writer;
   std::string out;
@@ -227,7 +239,8 @@ int pairs(Context& ctx) {
   const unsigned threads = std::clamp(usable_processors(), 1u, 8u);
   std::vector<std::unique_ptr<Worker>> workers;
   for (unsigned i = 0; i < threads; ++i)
-    workers.push_back(std::make_unique<Worker>(o, ctx.circumference(), ctx.decimals()));
+    workers.push_back(
+        std::make_unique<Worker>(o, ctx.circumference(), ctx.decimals(), ctx.io.charset));
 
   bool faulty = false;
   std::optional<TableOut> table;

@@ -69,13 +69,6 @@ std::string trimmed(std::string s) {
   return s;
 }
 
-// UTF-8 text padded with blanks to width characters.
-std::string padded(std::string utf8, std::size_t width) {
-  const std::size_t n = utf8::length(utf8);
-  if (n < width) utf8.append(width - n, ' ');
-  return utf8;
-}
-
 // The receive and transmit frequency of a channel line, as they stand.
 std::string frequency(const std::string& line, Field f) {
   return trimmed(cp437_to_utf8(std::string(field(line, f))));
@@ -131,7 +124,9 @@ class ChannelCache {
 
 class StationFinder {
  public:
-  explicit StationFinder(Context& ctx) : ctx_(ctx), channels_(ctx.path("kanal", "txt")) {
+  // find_text: the text of --find, as UTF-8.
+  StationFinder(Context& ctx, std::string find_text)
+      : ctx_(ctx), find_text_(std::move(find_text)), channels_(ctx.path("kanal", "txt")) {
     std::memcpy(own_loc_, ctx.settings.eloc, 6);
     own_ = locator_centre(own_loc_);
   }
@@ -145,22 +140,21 @@ class StationFinder {
     path_ = ctx_.path(name, "dat");
     if (const FileStatus opened = file_.open(path_); !opened) {
       if (opened.fault == FileFault::kMissing)
-        ctx_.complain("Datei \"" +
-                      escape_controls(path_.empty() ? std::string(name) + ".dat" : path_) +
+        ctx_.complain("Datei \"" + ctx_.shown(path_.empty() ? std::string(name) + ".dat" : path_) +
                       "\" nicht vorhanden");
       else
-        ctx_.complain(escape_controls(path_) + ": " + fault_text(opened));
+        ctx_.complain(ctx_.shown(path_) + ": " + fault_text(opened));
       return false;
     }
     const std::optional<std::uint64_t> start = search::records_start(file_);
     if (read_failed()) return false;
     if (!start) {
-      ctx_.complain(escape_controls(path_) +
+      ctx_.complain(ctx_.shown(path_) +
                     ": Fehler der Auslese-Datei: Es sind keine Daten gespeichert (kein \"TX:\")");
       return false;
     }
     if (o.command == Command::kFind) {
-      needle_ = cp437(o.find_text);
+      needle_ = cp437(find_text_);
       search::lower_case(needle_.data(), needle_.data(), needle_.size());
     }
     std::vector<std::uint64_t> offsets;
@@ -194,7 +188,7 @@ class StationFinder {
       out.shrink_to_fit();
     }
     if (end.outcome == search::ScanStep::Outcome::kLineEndFault) {
-      ctx_.complain(escape_controls(path_) + ":" + std::to_string(line_of(path_, end.offset)) +
+      ctx_.complain(ctx_.shown(path_) + ":" + std::to_string(line_of(path_, end.offset)) +
                     ": Zeilen-Ende-Return-Fehler (die Zeile hat nicht " +
                     std::to_string(station_record::kSize) + " Zeichen vor CR LF)");
       return false;
@@ -211,7 +205,7 @@ class StationFinder {
     if (near ? !valid_locator({r.data(), station_record::kLocator.width}) ||
                    distance(r) != h.distance
              : search::first_match(r.data(), 1, needle_) != 0) {
-      ctx_.complain(escape_controls(path_) + ": die Datei hat sich beim Lesen geändert");
+      ctx_.complain(ctx_.shown(path_) + ": die Datei hat sich beim Lesen geändert");
       return std::nullopt;
     }
     return station(r);
@@ -221,7 +215,7 @@ class StationFinder {
   // True, after the message, when a read of the list has failed.
   bool read_failed() {
     if (file_.status()) return false;
-    ctx_.complain(escape_controls(path_) + ": " + fault_text(file_.status()));
+    ctx_.complain(ctx_.shown(path_) + ": " + fault_text(file_.status()));
     return true;
   }
 
@@ -239,7 +233,7 @@ class StationFinder {
     }
     if (read_failed()) return false;
     if (got == r.size()) return true;
-    ctx_.complain(escape_controls(path_) + ": die Datei hat sich beim Lesen geändert");
+    ctx_.complain(ctx_.shown(path_) + ": die Datei hat sich beim Lesen geändert");
     return false;
   }
 
@@ -268,6 +262,7 @@ class StationFinder {
   }
 
   Context& ctx_;
+  std::string find_text_;
   char own_loc_[7] = {};
   Position own_{};
   std::string path_, needle_;
@@ -308,7 +303,7 @@ void add_row(RowWriter& rows, std::string& out, const std::vector<Value>& row) {
   rows.end();
 }
 
-std::string text_row(const Station& s, int d) {
+std::string text_row(const Station& s, int d, const std::string& charset) {
   char buf[128];
   std::string dist, heading;
   if (s.located) {
@@ -322,8 +317,8 @@ std::string text_row(const Station& s, int d) {
   std::snprintf(buf, sizeof buf, "%9s %8s  ", dist.c_str(), heading.c_str());
   std::string out = buf;
   for (const Column& c : kRecordColumns)
-    out += padded(field_text(s.record, c.field), c.field.width) + "  ";
-  out += padded(s.channel_line ? rx_of(*s.channel_line) : "", 10) + "  " +
+    out += padded(field_text(s.record, c.field), c.field.width, charset) + "  ";
+  out += padded(s.channel_line ? rx_of(*s.channel_line) : "", 10, charset) + "  " +
          (s.channel_line ? tx_of(*s.channel_line) : "");
   if (s.wgs84) {
     std::snprintf(buf, sizeof buf, "  WGS84: %.*f km %.*f°", d, s.wgs84->distance_km, d,
@@ -379,8 +374,8 @@ std::string missing_channel(const Context& ctx, const std::string& name) {
   const std::string path = ctx.path("kanal", "txt");
   ReadFile table;
   if (const FileStatus opened = table.open(path); !opened)
-    return escape_controls(path.empty() ? "kanal.txt" : path) + ": " + fault_text(opened);
-  return "Kanal \"" + list_text(name) + "\" fehlt in " + escape_controls(path);
+    return ctx.shown(path.empty() ? "kanal.txt" : path) + ": " + fault_text(opened);
+  return "Kanal \"" + list_text(name) + "\" fehlt in " + ctx.shown(path);
 }
 
 // The stations as the memories of CHIRP's generic CSV file, numbered from
@@ -415,10 +410,9 @@ bool write_chirp(Context& ctx, StationFinder& finder, const std::vector<Hit>& fo
       const std::string path = ctx.path("kanal", "txt");
       const std::optional<TableLine> in_file = channel_line_in_file(path, channel);
       const std::string line = in_file ? in_file->bytes : *s.channel_line;
-      ctx.complain(escape_controls(path) + ":" +
-                   (in_file ? std::to_string(in_file->number) + ":" : "") + " Frequenz \"" +
-                   (rx ? tx_of(line) : rx_of(line)) + "\" von Kanal \"" + list_text(channel) +
-                   "\" ist keine Zahl – " + station + " ausgelassen");
+      ctx.complain(ctx.shown(path) + ":" + (in_file ? std::to_string(in_file->number) + ":" : "") +
+                   " Frequenz \"" + (rx ? tx_of(line) : rx_of(line)) + "\" von Kanal \"" +
+                   list_text(channel) + "\" ist keine Zahl – " + station + " ausgelassen");
       all = false;
       continue;
     }
@@ -469,21 +463,27 @@ bool write_chirp(Context& ctx, StationFinder& finder, const std::vector<Hit>& fo
 
 int stations(Context& ctx) {
   const Options& o = ctx.options;
+  std::string find_text;
   if (o.command == Command::kFind) {
-    // The text as the lists are written: CP437, and no control bytes.
-    for (std::size_t i = 0; i < o.find_text.size();) {
-      const char32_t c = utf8::next(o.find_text, i);
-      if (c < 0x20 || c == 0x7F || (unicode_to_cp437(c) == '?' && c != '?')) {
-        ctx.complain("der Suchtext \"" + escape_controls(o.find_text) +
-                     "\" enthält ein Zeichen, das die Listen nicht haben können");
-        ctx.io.err << in_charset(kUsage, ctx.io.charset);
-        return 2;
-      }
+    // The text in the locale's character set, as the lists are written:
+    // CP437, and no control bytes.
+    const auto refuse = [&ctx, &o](const std::string& why) {
+      ctx.complain("der Suchtext \"" + ctx.shown(o.find_text) + "\" " + why);
+      ctx.io.err << in_charset(kUsage, ctx.io.charset);
+      return 2;
+    };
+    const std::optional<std::string> text = input_text(o.find_text, ctx.io.charset);
+    if (!text) return refuse("ist kein Text im Zeichensatz " + ctx.io.charset);
+    for (std::size_t i = 0; i < text->size();) {
+      const char32_t c = utf8::next(*text, i);
+      if (c < 0x20 || c == 0x7F || (unicode_to_cp437(c) == '?' && c != '?'))
+        return refuse("enthält ein Zeichen, das die Listen nicht haben können");
     }
+    find_text = *text;
   }
   if (!ctx.own_locator_usable()) return 1;
   std::vector<Hit> found;
-  StationFinder finder(ctx);
+  StationFinder finder(ctx, std::move(find_text));
   const bool complete = finder.collect(found, o.limit);
   if (!found.empty()) ctx.tell_start_locator();
   if (o.format == Format::kChirp) return write_chirp(ctx, finder, found) && complete ? 0 : 1;
@@ -497,8 +497,9 @@ int stations(Context& ctx) {
       char titles[64];
       std::snprintf(titles, sizeof titles, "%9s %8s  ", "Entf. km", "Richtung");
       buf += titles;
-      for (const Column& c : kRecordColumns) buf += padded(c.title, c.field.width) + "  ";
-      buf += padded("RX MHz", 10) + "  TX MHz\n";
+      for (const Column& c : kRecordColumns)
+        buf += padded(c.title, c.field.width, ctx.io.charset) + "  ";
+      buf += padded("RX MHz", 10, ctx.io.charset) + "  TX MHz\n";
     } else if (complete) {
       buf += "Keine Station gefunden.\n";
     }
@@ -508,7 +509,7 @@ int stations(Context& ctx) {
         whole = false;
         break;
       }
-      buf += text_row(*s, d);
+      buf += text_row(*s, d, ctx.io.charset);
       out.maybe_flush();
     }
     return whole ? 0 : 1;

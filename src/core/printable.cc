@@ -1,5 +1,7 @@
 #include "core/printable.h"
 
+#include "core/utf8.h"
+
 namespace qth {
 
 std::string escape_controls(std::string_view text) {
@@ -15,6 +17,21 @@ std::string escape_controls(std::string_view text) {
       out += {'\\', 'x', kHex[b >> 4], kHex[b & 15]};
     else
       out.push_back(ch);
+  }
+  return out;
+}
+
+std::string escape_controls_utf8(std::string_view utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto c = utf8::decode(utf8.substr(i));
+    if (c && c->value >= 0xA0) {
+      out += utf8.substr(i, c->size);
+      i += c->size;
+    } else {
+      out += escape_controls(utf8.substr(i, 1));  // ASCII, a control, or a stray byte
+      ++i;
+    }
   }
   return out;
 }

@@ -11,4 +11,9 @@ namespace qth {
 // act on the terminal it is shown on.
 std::string escape_controls(std::string_view text);
 
+// The same for UTF-8 text: its well-formed characters are kept, but for
+// the controls (C0, DEL and C1, U+0080 to U+009F), which are escaped like
+// every byte that starts no well-formed sequence.
+std::string escape_controls_utf8(std::string_view utf8);
+
 }  // namespace qth
