@@ -579,8 +579,8 @@ TEST(CommandLine, ConvertGivesEveryFormBothWays) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.position);
-    EXPECT_EQ(rows[i].at("lat"), c.lat);
-    EXPECT_EQ(rows[i].at("lon"), c.lon);
+    EXPECT_EQ(rows[i].at("lat_deg"), c.lat);
+    EXPECT_EQ(rows[i].at("lon_deg"), c.lon);
     EXPECT_EQ(rows[i].at("lat_dms"), c.lat_dms);
     EXPECT_EQ(rows[i].at("lon_dms"), c.lon_dms);
     EXPECT_EQ(rows[i].at("locator_6"), c.loc6);

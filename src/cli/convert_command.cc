@@ -73,8 +73,8 @@ int convert(Context& ctx) {
     ctx.print(out);
     return 0;
   }
-  Rows rows(
-      {"position", "lat", "lon", "lat_dms", "lon_dms", "locator_6", "locator_8", "locator_10"});
+  Rows rows({"position", "lat_deg", "lon_deg", "lat_dms", "lon_dms", "locator_6", "locator_8",
+             "locator_10"});
   for (const Forms& f : all) {
     std::vector<Value> row = {text(f.name), Number{memo.text(f.degrees.lat)},
                               Number{memo.text(f.degrees.lon)}, text(f.lat_dms), text(f.lon_dms)};
