@@ -87,7 +87,7 @@ const std::vector<CsvCase>& csv_cases() {
        "QQ0BZN;Bautzen;51.181 N;14.424 O;145,625;145,025;FM\n",
        {},
        "",
-       rec("JO61WA", "Dresden; Fernsehturm", "QQ0DRS", "RU692", "RPT", "C4F") +
+       rec("JO61WA", "Dresden; Fernsehturm", "QQ0DRS", "RU692", "RPT", "YSF") +
            rec("JO71FE", "Bautzen", "QQ0BZN", "RV50", "RPT", "FM"),
        kNewTable + table_line("RU692", "438.6500", "431.0500") +
            table_line("RV50", "145.6250", "145.0250"),
@@ -374,6 +374,29 @@ TEST(CsvImport, AQuotedLastFieldWithoutLineEndIsComplete) {
   const ImportResult r = import_csv("Call,Locator,TX,RX\nQQ0A,\"JO61QM\",,\"145.6\"", {}, "");
   EXPECT_EQ(records_of(r), rec("JO61QM", "", "QQ0A", "V48"));
   EXPECT_TRUE(r.messages.empty()) << all_text(r.messages);
+}
+
+// The Mod field holds three characters: the modes lists spell longer get
+// the abbreviations a reader knows; another long one is cut and reported.
+TEST(CsvImport, ModesGetAbbreviationsAReaderKnows) {
+  const struct {
+    const char* mode;
+    const char* field;
+    bool reported;
+  } cases[] = {
+      {"FM", "FM", false},      {"C4FM", "YSF", false},  {"Fusion", "YSF", false},
+      {"D-STAR", "DV", false},  {"dstar", "DV", false},  {"DMR", "DMR", false},
+      {"NXDN", "NXD", false},   {"TETRA", "TET", false}, {"APCO-25", "P25", false},
+      {"Packet", "PKT", false}, {"APRS", "APR", false},  {"dmr", "DMR", false},
+      {"Am", "Am", false},      {"FM/DMR", "FM/", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const ImportResult r =
+        import_csv("Locator;RX;TX;Mode\nJO61QM;145.6;;" + std::string(c.mode) + "\n", {}, "");
+    EXPECT_EQ(records_of(r), rec("JO61QM", "", "", "V48", "RPT", c.field));
+    EXPECT_EQ(r.messages.size(), c.reported ? 1u : 0u) << all_text(r.messages);
+  }
 }
 
 TEST(CsvImport, ControlBytesInFieldsBecomeBlanks) {

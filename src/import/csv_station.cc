@@ -249,6 +249,38 @@ std::optional<std::string> channel_of(const CsvRow& row, const Columns& cols, Li
   return key;
 }
 
+// The three characters of the record's mode: the abbreviation a reader
+// knows for a mode that lists spell longer (C4FM "YSF", D-STAR "DV",
+// NXDN "NXD", ...), any other of up to three characters as it is
+// written, a longer one cut (reported).
+std::string mode_of(std::string_view text, const Report& report) {
+  std::string key;
+  for (char c : text)
+    if (c != ' ' && c != '-' && c != '_' && c != '/' && c != '.')
+      key.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  struct Abbreviation {
+    std::string_view mode, field;
+  };
+  // clang-format off
+  static constexpr Abbreviation kModes[] = {
+      {"C4FM", "YSF"}, {"FUSION", "YSF"}, {"SYSTEMFUSION", "YSF"}, {"YSF", "YSF"},
+      {"DSTAR", "DV"}, {"DV", "DV"}, {"DMR", "DMR"}, {"MOTOTRBO", "DMR"},
+      {"NXDN", "NXD"}, {"TETRA", "TET"}, {"P25", "P25"}, {"APCO25", "P25"},
+      {"APCOP25", "P25"}, {"FMN", "NFM"}, {"NARROWFM", "NFM"}, {"PACKET", "PKT"},
+      {"AX25", "PKT"}, {"APRS", "APR"},
+  };
+  // clang-format on
+  for (const Abbreviation& a : kModes)
+    if (key == a.mode) return std::string(a.field);
+  std::string mode = to_cp437(text);
+  if (mode.size() > station_record::kMode.width) {
+    report("Betriebsart " + quoted(text) + " auf " +
+           quoted_cp437(mode.substr(0, station_record::kMode.width)) + " gekürzt");
+    mode.resize(station_record::kMode.width);
+  }
+  return mode;
+}
+
 }  // namespace
 
 std::optional<std::string> station_record_of(const CsvRow& row, const Columns& cols, ListKind kind,
@@ -261,7 +293,8 @@ std::optional<std::string> station_record_of(const CsvRow& row, const Columns& c
 
   auto text_of = [&](Field f) { return to_cp437(cols.value(row, f)); };
   const std::string place = text_of(Field::kPlace), call = text_of(Field::kCall),
-                    art = text_of(Field::kArt), mode = text_of(Field::kMode),
+                    art = text_of(Field::kArt),
+                    mode = mode_of(cols.value(row, Field::kMode), report),
                     op = text_of(Field::kVerant), district = text_of(Field::kDis),
                     status = text_of(Field::kStatus);
   const std::string_view list_art = kind == ListKind::kRepeaters ? "RPT" : "DIG";
