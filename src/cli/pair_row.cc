@@ -23,8 +23,11 @@ Pair compute_pair(NamedPosition from, NamedPosition to, float U, bool wgs84, boo
   Pair p;
   p.from = std::move(from);
   p.to = std::move(to);
-  p.result = pair_result(p.from, p.to, U, [&memo](long double degrees) -> const Latitude& {
-    return memo.latitude(degrees);
+  // Kept here for the pair: the memo's reference is valid until its next call.
+  Latitude kept[2];
+  int n = 0;
+  p.result = pair_result(p.from, p.to, U, [&](long double degrees) -> const Latitude& {
+    return kept[n++ % 2] = memo.latitude(degrees);
   });
   if (wgs84 && p.result.note == PairNote::kNone)
     p.wgs84 = wgs84_geodesic(p.from.degrees, p.to.degrees);

@@ -7,7 +7,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "cli/output.h"
@@ -33,44 +32,60 @@ struct Pair {
 
 // What a run works out once per latitude and per coordinate: the
 // latitude's trigonometry, and the text of a coordinate in CSV and JSON.
-// It holds at most kMost of each, so that an input of ever new positions
-// takes no more memory than one that repeats them.
+// Each is kept in a slot of a table of fixed size chosen by the value's
+// place on the globe, in place of what the slot held: the latitudes and
+// longitudes of the centres of six-character locators get a slot each,
+// and an input of ever new positions takes no more memory than one that
+// repeats them. A slot is taken only for the very value it holds.
 class Memo {
  public:
-  // Forgets what it holds once it holds too much; the references it gave
-  // are then no longer valid.
-  void keep_bounded() {
-    if (latitudes_.size() >= kMost) latitudes_.clear();
-    if (texts_.size() >= kMost) texts_.clear();
-  }
+  Memo() : latitudes_(kLatitudeSlots), texts_(kTextSlots) {}
+
+  // Valid until the next call.
   const Latitude& latitude(long double degrees) {
-    auto it = latitudes_.find(degrees);
-    if (it == latitudes_.end()) it = latitudes_.emplace(degrees, qth::latitude(degrees, kPi)).first;
-    return it->second;
+    // A locator centre's latitude times 24 lies half way between integers.
+    LatitudeSlot* s = slot(latitudes_, (static_cast<double>(degrees) + 90) * 24);
+    if (s == nullptr) return scratch_ = qth::latitude(degrees, kPi);
+    if (!s->used || !same(s->key, degrees)) *s = {degrees, true, qth::latitude(degrees, kPi)};
+    return s->value;
   }
-  const std::string& text(long double degrees) {
-    auto it = texts_.find(degrees);
-    if (it == texts_.end())
-      it = texts_.emplace(degrees, fixed(static_cast<double>(degrees), kDegreesDecimals)).first;
-    return it->second;
+  std::string text(long double degrees) {
+    // Times 48, a locator centre's latitude is near an odd integer, its
+    // longitude near one that is even.
+    TextSlot* s = slot(texts_, (static_cast<double>(degrees) + 180) * 48 + 0.5);
+    if (s != nullptr && s->used && same(s->key, degrees)) return s->text;
+    std::string t;
+    append_fixed(t, static_cast<double>(degrees), kDegreesDecimals);
+    if (s != nullptr) *s = {degrees, true, t};
+    return t;
   }
 
  private:
-  // A hash of an extended float by its bits (the standard one goes through
-  // frexpl and is slow); equal values have equal bits here, as only the
-  // padding beyond the ten value bytes could differ and it is not read.
-  struct ExtendedHash {
-    std::size_t operator()(long double v) const {
-      std::uint64_t significand = 0;
-      std::uint16_t top = 0;
-      std::memcpy(&significand, &v, sizeof significand);
-      std::memcpy(&top, reinterpret_cast<const char*>(&v) + sizeof significand, sizeof top);
-      return std::hash<std::uint64_t>{}(significand * 0x9E3779B97F4A7C15ULL ^ top);
-    }
+  static constexpr std::size_t kLatitudeSlots = 180 * 24 + 1, kTextSlots = 360 * 48 + 1;
+  struct LatitudeSlot {
+    long double key = 0;
+    bool used = false;
+    Latitude value{};
   };
-  static constexpr std::size_t kMost = 1 << 14;
-  std::unordered_map<long double, Latitude, ExtendedHash> latitudes_;
-  std::unordered_map<long double, std::string, ExtendedHash> texts_;
+  struct TextSlot {
+    long double key = 0;
+    bool used = false;
+    std::string text;
+  };
+  // The slot at the whole part of index (in double, which is quick), or
+  // none beyond the table.
+  template <typename Slot>
+  static Slot* slot(std::vector<Slot>& slots, double index) {
+    if (!(index >= 0 && index < static_cast<double>(slots.size()))) return nullptr;
+    return &slots[static_cast<std::size_t>(index)];
+  }
+  // Equal in all ten value bytes of an extended float (the padding beyond
+  // them is not read): the same value, and 0 and -0 apart.
+  static bool same(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+
+  std::vector<LatitudeSlot> latitudes_;
+  std::vector<TextSlot> texts_;
+  Latitude scratch_{};
 };
 
 // The pair from the own position (from) to the foreign one (to) on

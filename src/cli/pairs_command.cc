@@ -197,7 +197,6 @@ struct Worker {
       // Blank lines and comments.
       const std::size_t start = line.find_first_not_of(" \t");
       if (start == std::string::npos || line[start] == '#') continue;
-      memo.keep_bounded();
       const auto positions = line_pair(line);
       if (!positions) {
         complaints.push_back("Zeile " + number +
