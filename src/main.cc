@@ -14,6 +14,7 @@
 #include "cli/command_line.h"
 #include "cli/fd_stream.h"
 #include "cli/options.h"
+#include "core/atomic_file.h"
 #include "core/program_dir.h"
 #include "rotator/connection.h"
 #include "terminal/terminal.h"
@@ -26,6 +27,7 @@ int command_line(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
   const char* charset = nl_langinfo(CODESET);
   qth::cli::occupy_closed_std_fds();
+  qth::remove_new_files_on_signals();
   qth::cli::FdBuf in_buf(0, qth::cli::FdBuf::Direction::kIn);
   qth::cli::FdBuf out_buf(1, qth::cli::FdBuf::Direction::kOut);
   std::istream in(&in_buf);

@@ -3,6 +3,7 @@
 #include "core/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +62,29 @@ TEST(ReplaceFile, RemovesWhatAKilledRunLeftBehind) {
   EXPECT_EQ(names,
             (std::vector<std::string>{"digi.dat.tmp" + gone + "-0", "relais.dat",
                                       "relais.dat.tmp" + alive + "-0", "relais.dat.tmpx-0"}));
+}
+
+// A signal that ends the program while a new file is being written
+// removes it first, and the program still ends by that signal.
+TEST(ReplaceFile, ASignalThatEndsTheProgramRemovesTheNewFile) {
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(sig);
+    TempDir dir;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      remove_new_files_on_signals();
+      SaveOps ops;
+      std::string temp;
+      if (ops.create(dir.file("relais.dat"), temp) < 0) ::_exit(2);
+      ::raise(sig);
+      ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_TRUE(names_in(dir.path).empty());
+  }
 }
 
 }  // namespace

@@ -162,7 +162,47 @@ void remove_stale_temps(const std::string& target) {
   ::closedir(d);
 }
 
+// The new files that exist under their temporary names, for the signal
+// handler: fixed slots it can read without allocating.
+constexpr int kTempSlots = 8;
+constexpr std::size_t kTempPathMax = 4096;
+char g_temp_paths[kTempSlots][kTempPathMax];
+volatile sig_atomic_t g_temp_used[kTempSlots];
+
+void track_temp(const std::string& path) {
+  if (path.size() >= kTempPathMax) return;
+  for (int i = 0; i < kTempSlots; ++i) {
+    if (g_temp_used[i]) continue;
+    path.copy(g_temp_paths[i], path.size());
+    g_temp_paths[i][path.size()] = '\0';
+    g_temp_used[i] = 1;
+    return;
+  }
+}
+
+void untrack_temp(const std::string& path) {
+  for (int i = 0; i < kTempSlots; ++i)
+    if (g_temp_used[i] && path == g_temp_paths[i]) g_temp_used[i] = 0;
+}
+
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+
+extern "C" void remove_temps_and_end(int sig) {
+  for (int i = 0; i < kTempSlots; ++i)
+    if (g_temp_used[i]) ::unlink(g_temp_paths[i]);
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
 }  // namespace
+
+void remove_new_files_on_signals() {
+  struct sigaction sa {};
+  sa.sa_handler = remove_temps_and_end;
+  sigemptyset(&sa.sa_mask);
+  for (const int sig : kEndingSignals) sigaddset(&sa.sa_mask, sig);
+  for (const int sig : kEndingSignals) ::sigaction(sig, &sa, nullptr);
+}
 
 int SaveOps::create(const std::string& target, std::string& temp_path) {
   remove_stale_temps(target);
@@ -173,6 +213,7 @@ int SaveOps::create(const std::string& target, std::string& temp_path) {
     // 0666: the umask decides, as for any new file.
     const int fd = open_retrying(candidate, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
+      track_temp(candidate);
       temp_path = std::move(candidate);
       return fd;
     }
@@ -205,6 +246,7 @@ bool SaveOps::close(int fd) { return ::close(fd) == 0 || errno == EINTR; }
 
 bool SaveOps::rename(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return false;
+  untrack_temp(from);
   // Make the new directory entry durable too; a failure here loses nothing
   // that a crash would not, so it does not count.
   const int fd = open_retrying(directory_of(to), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -216,7 +258,9 @@ bool SaveOps::rename(const std::string& from, const std::string& to) {
 }
 
 void SaveOps::remove(const std::string& path) {
-  if (!path.empty()) ::unlink(path.c_str());
+  if (path.empty()) return;
+  ::unlink(path.c_str());
+  untrack_temp(path);
 }
 
 bool SaveOps::place_new(const std::string& from, const std::string& to) {
@@ -227,6 +271,7 @@ bool SaveOps::place_new(const std::string& from, const std::string& to) {
     if (::link(from.c_str(), to.c_str()) != 0) return false;
     ::unlink(from.c_str());
   }
+  untrack_temp(from);
   const int fd = open_retrying(directory_of(to), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
     ::fsync(fd);

@@ -51,6 +51,13 @@ struct SaveOps {
   virtual void remove(const std::string& path);
 };
 
+// Makes SIGHUP, SIGINT, SIGQUIT and SIGTERM remove the new files that
+// SaveOps::create made and that are not yet in place or removed, and then
+// end the program as the signal does. For a program that handles none of
+// these signals itself (the command line); kill -9 cannot be caught, and
+// the next replacement of the file removes what it left.
+void remove_new_files_on_signals();
+
 // Whether the effective user may write the existing file `path` whose
 // status is `st`: for root a write bit in the mode, for anyone else what
 // ops.may_write says.
