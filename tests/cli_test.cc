@@ -594,6 +594,15 @@ TEST(CommandLine, ConvertGivesEveryFormBothWays) {
       EXPECT_EQ(back[0].at("locator_10"), c.loc10);
     }
   }
+  // Below a thousandth of a second south and west: no side and no "-0" in
+  // the figures, though the point lies in the squares south-west.
+  const auto tiny =
+      records(cli({"--convert", "--format", "csv", "--", "-0.0000000001,-0.0000000001"}).out);
+  ASSERT_EQ(tiny.size(), 1u);
+  EXPECT_EQ(tiny[0].at("lat_deg"), "0");
+  EXPECT_EQ(tiny[0].at("lat_dms"), "0°0'0''N");
+  EXPECT_EQ(tiny[0].at("lon_dms"), "0°0'0''O");
+  EXPECT_EQ(tiny[0].at("locator_10"), "II99XX99XX");
   EXPECT_EQ(cli({"--convert", "JO61QM52"}).out,
             "JO61QM52\n"
             "  Grad:    51.5104167, 13.3791667\n"

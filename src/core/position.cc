@@ -204,8 +204,10 @@ std::string locator_at(Position p, std::size_t chars) {
 }
 
 std::string dms_text(long double degrees, bool longitude) {
-  const char hemisphere = longitude ? (degrees < 0 ? 'W' : 'O') : (degrees < 0 ? 'S' : 'N');
   const long long ms = std::llround(std::fabs(degrees) * 3600000.0L);
+  // What rounds to 0 has no side: 0°0'0''N, never S.
+  const bool negative = degrees < 0 && ms != 0;
+  const char hemisphere = longitude ? (negative ? 'W' : 'O') : (negative ? 'S' : 'N');
   char buf[48];
   const long long whole = ms % 60000 / 1000, thousandths = ms % 1000;
   int n =
