@@ -646,6 +646,9 @@ TEST(CommandLine, OutsideTextInTheLocalesCharacters) {
                                       "JO61QM oder Grad wie 51.52,13.375)");
   }
 
+  EXPECT_EQ(lines(cli_in("ISO-8859-1", {"--format", "m\xfcll", "JO61"}).err).at(0),
+            "qthcalc: Format \"m\xfcll\": erlaubt sind text, csv, json und chirp");
+
   // --find reads its text in the locale's character set and refuses what
   // is none (an overlong '/', a lead byte without its continuation).
   SearchFixture f;

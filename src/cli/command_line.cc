@@ -21,7 +21,7 @@ namespace {
 
 int run_command(const std::vector<std::string>& args, const std::string& program_dir, Streams& io,
                 SaveOps* save_ops) {
-  const Parsed parsed = parse_options(args);
+  const Parsed parsed = parse_options(args, io.charset);
   if (!parsed.error.empty()) {
     io.err << "qthcalc: " << in_charset(parsed.error, io.charset) << '\n'
            << in_charset(kUsage, io.charset);

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "core/printable.h"
+#include "cli/output.h"
 #include "core/settings.h"
 
 namespace qth::cli {
@@ -195,7 +195,9 @@ bool takes_argument(const std::string& s) {
 
 }  // namespace
 
-Parsed parse_options(const std::vector<std::string>& args) {
+Parsed parse_options(const std::vector<std::string>& args, const std::string& charset) {
+  // An argument as a message shows it, in the locale's characters.
+  const auto quoted = [&charset](std::string_view raw) { return shown(raw, charset); };
   Parsed p;
   Options& o = p.options;
   // getopt would read a negative number as options: it sees the number
@@ -235,14 +237,13 @@ Parsed parse_options(const std::vector<std::string>& args) {
       case 'u': {
         const auto v = number(arg);
         if (!v || *v < kMinCircumference || *v > kMaxCircumference)
-          return fail("Erdumfang \"" + escape_controls(arg) +
-                      "\": erlaubt sind 39940 bis 40078 km");
+          return fail("Erdumfang \"" + quoted(arg) + "\": erlaubt sind 39940 bis 40078 km");
         o.circumference = static_cast<float>(*v);
         break;
       }
       case 'd': {
         if (arg.size() != 1 || arg[0] < '0' || arg[0] > '3')
-          return fail("Nachkommastellen \"" + escape_controls(arg) + "\": erlaubt sind 0 bis 3");
+          return fail("Nachkommastellen \"" + quoted(arg) + "\": erlaubt sind 0 bis 3");
         o.decimals = arg[0] - '0';
         break;
       }
@@ -256,8 +257,7 @@ Parsed parse_options(const std::vector<std::string>& args) {
         else if (arg == "chirp")
           o.format = Format::kChirp;
         else
-          return fail("Format \"" + escape_controls(arg) +
-                      "\": erlaubt sind text, csv, json und chirp");
+          return fail("Format \"" + quoted(arg) + "\": erlaubt sind text, csv, json und chirp");
         break;
       case kOptWgs84: o.wgs84 = true; break;
       case kOptNear: commands.insert(Command::kNear); break;
@@ -277,14 +277,13 @@ Parsed parse_options(const std::vector<std::string>& args) {
       case kOptColumns: o.columns = arg; break;
       case kOptLimit: {
         const auto v = whole(arg, 1, 999999999);
-        if (!v)
-          return fail("--limit \"" + escape_controls(arg) + "\": erlaubt sind 1 bis 999999999");
+        if (!v) return fail("--limit \"" + quoted(arg) + "\": erlaubt sind 1 bis 999999999");
         o.limit = static_cast<std::size_t>(*v);
         break;
       }
       case kOptFirst: {
         const auto v = whole(arg, 0, 9999);
-        if (!v) return fail("--first \"" + escape_controls(arg) + "\": erlaubt sind 0 bis 9999");
+        if (!v) return fail("--first \"" + quoted(arg) + "\": erlaubt sind 0 bis 9999");
         o.first = static_cast<int>(*v);
         break;
       }
@@ -294,7 +293,7 @@ Parsed parse_options(const std::vector<std::string>& args) {
       case kOptTimeout: {
         const auto v = number(arg);
         if (!v || !(*v > 0) || *v > 3600)
-          return fail("Wartezeit \"" + escape_controls(arg) +
+          return fail("Wartezeit \"" + quoted(arg) +
                       "\": erlaubt sind mehr als 0 bis 3600 Sekunden");
         o.timeout = static_cast<double>(*v);
         break;
@@ -309,12 +308,12 @@ Parsed parse_options(const std::vector<std::string>& args) {
       case kOptPoints: o.points = true; break;
       case kOptConvert: commands.insert(Command::kConvert); break;
       case ':':
-        return fail("zu \"" + escape_controls(argv[static_cast<std::size_t>(optind) - 1]) +
+        return fail("zu \"" + quoted(argv[static_cast<std::size_t>(optind) - 1]) +
                     "\" fehlt der Wert");
       default: {
         const std::string bad = optopt != 0 ? std::string("-") + static_cast<char>(optopt)
                                             : argv[static_cast<std::size_t>(optind) - 1];
-        return fail("unbekannte Option \"" + escape_controls(bad) + "\"");
+        return fail("unbekannte Option \"" + quoted(bad) + "\"");
       }
     }
   }
@@ -384,7 +383,7 @@ Parsed parse_options(const std::vector<std::string>& args) {
       if (o.operands.size() == 1) {
         const auto v = number(o.operands[0]);
         if (!v || !(*v > 0) || *v > 20040)
-          return fail("Umkreis \"" + escape_controls(o.operands[0]) +
+          return fail("Umkreis \"" + quoted(o.operands[0]) +
                       "\": erlaubt sind mehr als 0 bis 20040 km");
         o.radius = *v;
         o.operands.clear();
@@ -402,8 +401,7 @@ Parsed parse_options(const std::vector<std::string>& args) {
       break;
     case Command::kPairs:
     case Command::kImport:
-      if (!o.operands.empty())
-        return fail("\"" + escape_controls(o.operands[0]) + "\" passt hier nicht");
+      if (!o.operands.empty()) return fail("\"" + quoted(o.operands[0]) + "\" passt hier nicht");
       break;
     default: break;
   }

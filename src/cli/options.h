@@ -53,7 +53,8 @@ struct Parsed {
   std::string error;  // German, without the program name; empty if fine
 };
 
-Parsed parse_options(const std::vector<std::string>& args);
+// charset: the locale's, in which the messages show the arguments.
+Parsed parse_options(const std::vector<std::string>& args, const std::string& charset = "UTF-8");
 
 // The short usage text for wrong usage, and the whole help.
 extern const char* const kUsage;
