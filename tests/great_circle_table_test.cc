@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "core/great_circle.h"
@@ -157,6 +158,35 @@ TEST(GreatCircleTable, Wgs84AgainstGeographicLibsTestSet) {
     EXPECT_LT(g.heading_own_deg, 360);
     EXPECT_GE(g.heading_foreign_deg, 0);
     EXPECT_LT(g.heading_foreign_deg, 360);
+  }
+}
+
+// The arc cosine of the headings, by way of the double one, against the
+// extended one rounded to single: the same float everywhere, also next to
+// the halfway points between floats and near the ends.
+TEST(AcosSingle, AsTheExtendedOneRounded) {
+  std::mt19937_64 rng(22);
+  std::uniform_real_distribution<double> unit(-1, 1), tiny(-1e-12, 1e-12);
+  for (int i = 0; i < 300000; ++i) {
+    long double x = 0;
+    switch (i % 3) {
+      case 0: x = unit(rng); break;
+      case 1: {
+        // Next to the halfway point above a float angle.
+        const float f = static_cast<float>(std::fabs(unit(rng)) * 3.14159);
+        const long double half = (static_cast<long double>(f) + std::nextafter(f, 4.0f)) / 2;
+        x = std::cos(half) + static_cast<long double>(tiny(rng)) * 1e-7L;
+        break;
+      }
+      case 2:
+        x = (i % 2 ? 1 : -1) *
+            (1 - std::ldexp(std::fabs(unit(rng)), -static_cast<int>(rng() % 40)));
+        break;
+    }
+    if (x > 1 || x < -1) continue;
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(acos_single(x)),
+              std::bit_cast<std::uint32_t>(static_cast<float>(std::acos(x))))
+        << static_cast<double>(x);
   }
 }
 

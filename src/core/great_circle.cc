@@ -48,6 +48,26 @@ GreatCircle great_circle(long double elgrad, long double ebgrad, long double flg
   return great_circle(elgrad, latitude(ebgrad, pi), flgrad, latitude(fbgrad, pi), pi, U);
 }
 
+float acos_single(long double x) {
+  // The double arc cosine of x rounded to double lies within err of the
+  // true one: x's rounding (half a double step, times the slope
+  // 1/sqrt(1 - x^2), taken twice for the step's width), the arc cosine's
+  // own step, and far less than that for the extended one. Where no
+  // halfway point between two floats lies within err, both round to the
+  // same float; only there is the extended arc cosine worked out.
+  const double d = static_cast<double>(x);
+  if (d > -0.9999999999 && d < 0.9999999999) {
+    const double w = std::acos(d);
+    const double slope = 1 / std::sqrt((1 - d) * (1 + d));
+    const double err = std::fabs(d) * 0x1p-52 * slope + w * 0x1p-50 + 0x1p-58;
+    const float f = static_cast<float>(w);
+    const double below = (static_cast<double>(f) + std::nextafter(f, -1.0f)) / 2;
+    const double above = (static_cast<double>(f) + std::nextafter(f, 4.0f)) / 2;
+    if (w - err > below && w + err < above) return f;
+  }
+  return static_cast<float>(std::acos(x));
+}
+
 namespace {
 
 // Whether lon lies west of ref, the shorter way round the globe.
@@ -82,7 +102,7 @@ float heading(long double cos_E, long double sin_E, const Latitude& from, const 
   // (G = 0/0) there is no direction, and the upper limit gives a finite 0 deg.
   if (std::isnan(G) || G >= 1) G = 0.999999999L;
   if (G <= -1) G = -0.999999999L;
-  float W = static_cast<float>(std::acos(G));
+  float W = acos_single(G);
   // To degrees in extended precision, rounded to single once (as the
   // distance's E1): two single steps would round the product as well.
   W = static_cast<float>(180.0L * W / pi);

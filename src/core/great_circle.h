@@ -30,6 +30,10 @@ inline long double cosine_sum(long double lon_term, long double cos_bf, long dou
   return lon_term * cos_bf + lat_term;
 }
 
+// The extended arc cosine of x (-1 to 1) rounded to single precision, by
+// way of the double one wherever that gives the same float.
+float acos_single(long double x);
+
 // The central angle E in radians of a cosine sum; rounding that carries the
 // sum of (almost) coinciding positions past +-1 is clamped.
 float central_angle(long double cosine_sum);
