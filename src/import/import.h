@@ -98,7 +98,7 @@ struct ImportResult {
   ImportCounts counts;
   std::vector<ColumnUse> columns;  // every column of the header row, in its order
   std::size_t header_line = 1;     // the CSV line of the header row
-  bool latin1 = false;             // the CSV was not UTF-8 and was read as Latin-1
+  bool latin1 = false;             // a line of the CSV was not UTF-8 and was read as Windows-1252
   // The CSV cannot be read into rows (a quote that never closes): the
   // caller writes nothing. station_list and channel_table are then empty.
   bool refused = false;
