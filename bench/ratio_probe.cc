@@ -1,8 +1,8 @@
 // Times the command line and the full screen's searches side by side with
 // a peer reading the same input, as whole processes, interleaved, after one
 // warm-up run (the files then come from the page cache):
-// - `qthcalc --near 250` over a station list with no station inside,
-//   against `cat` of the same file;
+// - `qthcalc --near 250` and `qthcalc --find` of a text in no record over a
+//   station list with no station inside, against `cat` of the same file;
 // - the full screen's radius search and text search, through a
 //   pseudo-terminal, from the key that starts the scan to the end-of-file
 //   message, against `cat`;
@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -197,27 +198,34 @@ int main(int argc, char** argv) {
   fs::create_directories(dir);
   const std::string prog = (dir / "qthcalc").string();
   fs::copy_file(fs::absolute(argv[1]), prog);
-  std::printf("%u processors\n",
-              std::max(1u, static_cast<unsigned>(sysconf(_SC_NPROCESSORS_ONLN))));
+  // The processors this process may use (fewer under taskset).
+  cpu_set_t cpus;
+  const int usable = sched_getaffinity(0, sizeof cpus, &cpus) == 0
+                         ? CPU_COUNT(&cpus)
+                         : static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+  std::printf("%d processors of %ld\n", usable, sysconf(_SC_NPROCESSORS_ONLN));
 
   if (records > 0) {
     write_list(dir / "relais.dat", records);
     const std::string list = (dir / "relais.dat").string();
     std::printf("station list: %ld records, %.0f MB\n", records,
                 static_cast<double>(fs::file_size(list)) / 1e6);
-    std::vector<double> cat, near, radius, text;
+    std::vector<double> cat, near, find, radius, text;
     for (int k = 0; k <= runs; ++k) {
       const double c = run({"cat", list}, dir.string());
       const double n = run({prog, "--near", "250"}, dir.string());
+      const double f = run({prog, "--find", "zqxjkv"}, dir.string());
       const double r = screen_search(prog, dir.string(), true);
       const double t = screen_search(prog, dir.string(), false);
       if (k == 0) continue;  // the warm-up
       cat.push_back(c);
       near.push_back(n);
+      find.push_back(f);
       radius.push_back(r);
       text.push_back(t);
     }
     report("qthcalc --near 250", near, "cat", cat, false);
+    report("qthcalc --find zqxjkv", find, "cat", cat, false);
     report("full screen radius search, key to end", radius, "cat", cat, false);
     report("full screen text search, key to end", text, "cat", cat, false);
   }
