@@ -70,33 +70,38 @@ void append_fixed(std::string& out, double v, int decimals) {
   // half to even gives the digits the library's conversion gives, without
   // its general cost.
   static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  static constexpr std::uint64_t kTens[] = {1,      10,      100,      1000,      10000,
+                                            100000, 1000000, 10000000, 100000000, 1000000000};
   if (decimals >= 0 && decimals <= 9) {
     const double p = kPowers[decimals];
     const double x = v * p;
-    if (std::fabs(x) < 0x1p62 && std::fma(v, p, -x) == 0) {
-      const double r = std::nearbyint(x);
-      std::uint64_t n = static_cast<std::uint64_t>(std::fabs(r));
-      char buf[32];
-      char* end = buf + sizeof buf;
-      char* p0 = end;
-      int digits = 0;
+    if (std::fabs(x) < 0x1p52 && std::fma(v, p, -x) == 0) {
+      // Adding and taking off 2^52 rounds to an integer half to even.
+      const double a = std::fabs(x);
+      std::uint64_t n = static_cast<std::uint64_t>((a + 0x1p52) - 0x1p52);
+      char buf[40];
+      char* const end = buf + sizeof buf;
+      char* at = end;
+      std::uint64_t whole = n / kTens[decimals], part = n % kTens[decimals];
+      int digits = decimals;
       // The decimals, trailing zeros dropped.
-      bool any = false;
-      for (; digits < decimals; ++digits) {
-        const char d = static_cast<char>('0' + n % 10);
-        n /= 10;
-        if (any || d != '0') {
-          *--p0 = d;
-          any = true;
-        }
+      while (digits > 0 && part % 10 == 0) {
+        part /= 10;
+        --digits;
       }
-      if (any) *--p0 = '.';
+      if (digits > 0) {
+        for (int k = 0; k < digits; ++k) {
+          *--at = static_cast<char>('0' + part % 10);
+          part /= 10;
+        }
+        *--at = '.';
+      }
       do {
-        *--p0 = static_cast<char>('0' + n % 10);
-        n /= 10;
-      } while (n != 0);
-      if (r < 0) *--p0 = '-';
-      out.append(p0, end);
+        *--at = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+      } while (whole != 0);
+      if (x < 0 && n != 0) *--at = '-';
+      out.append(at, end);
       return;
     }
   }

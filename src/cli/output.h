@@ -71,7 +71,13 @@ class RowWriter {
   void end();
 
  private:
-  void next() { *out_ += separators_[field_++]; }
+  void next() {
+    const std::string& s = separators_[field_++];
+    if (s.size() == 1)
+      out_->push_back(s[0]);
+    else
+      out_->append(s);
+  }
 
   bool json_;
   std::vector<std::string> keys_;

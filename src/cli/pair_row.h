@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/output.h"
@@ -49,16 +50,21 @@ class Memo {
     if (!s->used || !same(s->key, degrees)) *s = {degrees, true, qth::latitude(degrees, kPi)};
     return s->value;
   }
-  std::string text(long double degrees) {
+  // Valid until the next call.
+  std::string_view text_view(long double degrees) {
     // Times 48, a locator centre's latitude is near an odd integer, its
     // longitude near one that is even.
     TextSlot* s = slot(texts_, (static_cast<double>(degrees) + 180) * 48 + 0.5);
-    if (s != nullptr && s->used && same(s->key, degrees)) return s->text;
-    std::string t;
-    append_fixed(t, static_cast<double>(degrees), kDegreesDecimals);
-    if (s != nullptr) *s = {degrees, true, t};
-    return t;
+    if (s == nullptr) s = &scratch_text_;
+    if (!s->used || !same(s->key, degrees)) {
+      s->key = degrees;
+      s->used = true;
+      s->text.clear();
+      append_fixed(s->text, static_cast<double>(degrees), kDegreesDecimals);
+    }
+    return s->text;
   }
+  std::string text(long double degrees) { return std::string(text_view(degrees)); }
 
  private:
   static constexpr std::size_t kLatitudeSlots = 180 * 24 + 1, kTextSlots = 360 * 48 + 1;
@@ -86,6 +92,7 @@ class Memo {
   std::vector<LatitudeSlot> latitudes_;
   std::vector<TextSlot> texts_;
   Latitude scratch_{};
+  TextSlot scratch_text_;
 };
 
 // The pair from the own position (from) to the foreign one (to) on

@@ -197,14 +197,14 @@ struct Worker {
       // Blank lines and comments.
       const std::size_t start = line.find_first_not_of(" \t");
       if (start == std::string::npos || line[start] == '#') continue;
-      const auto positions = line_pair(line);
+      auto positions = line_pair(line);
       if (!positions) {
         complaints.push_back("Zeile " + number +
                              ": kein Paar von Positionen: " + excerpt(line, charset));
         continue;
       }
-      const Pair p =
-          compute_pair(positions->from, positions->to, U, options.wgs84, options.points, memo);
+      const Pair p = compute_pair(std::move(positions->from), std::move(positions->to), U,
+                                  options.wgs84, options.points, memo);
       if (options.format == Format::kText) {
         out += pair_line(p, U, decimals, utf8_of(positions->rest, charset), charset);
       } else {
