@@ -649,6 +649,13 @@ TEST(CommandLine, OutsideTextInTheLocalesCharacters) {
   EXPECT_EQ(lines(cli_in("ISO-8859-1", {"--format", "m\xfcll", "JO61"}).err).at(0),
             "qthcalc: Format \"m\xfcll\": erlaubt sind text, csv, json und chirp");
 
+  // Paths too, whichever command names them.
+  for (const char* command : {"--check", "--edi"}) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(cli({command, "/nonexistent-qthcalc-dir/M\xc3\xbcll"}).err,
+              "qthcalc: /nonexistent-qthcalc-dir/M\xc3\xbcll: nicht vorhanden\n");
+  }
+
   // --find reads its text in the locale's character set and refuses what
   // is none (an overlong '/', a lead byte without its continuation).
   SearchFixture f;

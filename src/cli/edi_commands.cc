@@ -15,8 +15,8 @@ namespace qth::cli {
 namespace {
 
 // "FILE:LINE: text", or "FILE: text" for the log as a whole.
-std::string located(const std::string& file, const edi::Message& m) {
-  std::string s = escape_controls(file) + ":";
+std::string located(const Context& ctx, const std::string& file, const edi::Message& m) {
+  std::string s = ctx.shown(file) + ":";
   if (m.line > 0) s += std::to_string(m.line) + ":";
   return s + " " + m.text + "\n";
 }
@@ -35,7 +35,7 @@ bool entry_exists(const std::string& path) {
 bool write_copy(Context& ctx, const std::string& file, ReadFile& log, const edi::Summary& s,
                 SaveOps& ops) {
   const std::string copy = file + ".neu";
-  const std::string shown = escape_controls(copy);
+  const std::string shown = ctx.shown(copy);
   // Told before the work where it is plain; placing the copy checks again.
   if (!ctx.options.force && entry_exists(copy)) {
     ctx.complain("\"" + shown + "\" gibt es schon; mit --force wird sie ersetzt");
@@ -50,9 +50,9 @@ bool write_copy(Context& ctx, const std::string& file, ReadFile& log, const edi:
   const std::string error =
       edi::write_fixed([&](char* dst, std::size_t n) { return log.read(dst, n); }, s,
                        [&](std::string_view piece) { return out.write(piece); },
-                       [&](const edi::Message& m) { ctx.print(located(copy, m)); });
+                       [&](const edi::Message& m) { ctx.print(located(ctx, copy, m)); });
   if (!log.status()) {
-    ctx.complain(escape_controls(file) + ": " + fault_text(log.status()) + "; nichts geschrieben");
+    ctx.complain(ctx.shown(file) + ": " + fault_text(log.status()) + "; nichts geschrieben");
     return false;
   }
   if (!error.empty()) {
@@ -84,7 +84,7 @@ int edi_logs(Context& ctx) {
   SaveOps& ops = ctx.save_ops != nullptr ? *ctx.save_ops : real;
   bool all_agree = true;
   for (const std::string& file : ctx.options.operands) {
-    const std::string shown = escape_controls(file);
+    const std::string shown = ctx.shown(file);
     ReadFile log;
     const FileStatus opened = log.open(file);
     if (!opened) {
@@ -94,7 +94,7 @@ int edi_logs(Context& ctx) {
     }
     const edi::Summary s =
         edi::check_log([&](char* dst, std::size_t n) { return log.read(dst, n); },
-                       [&](const edi::Message& m) { ctx.print(located(file, m)); });
+                       [&](const edi::Message& m) { ctx.print(located(ctx, file, m)); });
     if (!log.status()) {
       ctx.complain(shown + ": " + fault_text(log.status()));
       all_agree = false;
