@@ -231,10 +231,11 @@ struct Worker {
 
 int pairs(Context& ctx) {
   const Options& o = ctx.options;
-  // Lines are read in batches; the workers take a batch's lines in equal
-  // parts, and their output is written in line order, so memory stays flat
-  // and the result is the same however many there are.
-  constexpr std::size_t kBatch = 1 << 14;
+  // Lines are read in batches of at most kBatch lines and about kBatchBytes;
+  // the workers take a batch's lines in equal parts, and their output is
+  // written in line order, so memory stays flat (two batches, however long
+  // the lines) and the result is the same however many there are.
+  constexpr std::size_t kBatch = 1 << 14, kBatchBytes = std::size_t{1} << 21;
   const unsigned threads = std::clamp(usable_processors(), 1u, 8u);
   std::vector<std::unique_ptr<Worker>> workers;
   for (unsigned i = 0; i < threads; ++i)
@@ -246,19 +247,24 @@ int pairs(Context& ctx) {
   if (o.format != Format::kText) table.emplace(ctx.io.out, workers[0]->writer);
   std::vector<char> buf(kMaxLine + 1);
   // The next batch is read while the workers work out this one.
+  // False when the input has ended.
   const auto read_batch = [&](std::vector<InputLine>& lines, std::size_t first) {
     lines.clear();
     InputLine line;
-    while (lines.size() < kBatch && read_line(ctx.io.in, buf, line.text, line.too_long)) {
+    std::size_t bytes = 0;
+    while (lines.size() < kBatch && bytes < kBatchBytes) {
+      if (!read_line(ctx.io.in, buf, line.text, line.too_long)) return false;
+      bytes += line.text.size();
       // A byte-order mark, as editors put it at the start of a UTF-8 file.
       if (first == 1 && lines.empty() && line.text.starts_with("\xEF\xBB\xBF"))
         line.text.erase(0, 3);
       lines.push_back(std::move(line));
     }
+    return true;
   };
   std::vector<InputLine> lines, next;
   std::size_t number = 1;  // of the batch's first line
-  read_batch(lines, number);
+  bool more = read_batch(lines, number);
   while (!lines.empty()) {
     // A short batch is not worth more than one worker.
     const std::size_t parts = lines.size() < 1024 ? 1 : workers.size();
@@ -267,9 +273,8 @@ int pairs(Context& ctx) {
       const std::size_t begin = lines.size() * k / parts, end = lines.size() * (k + 1) / parts;
       running.emplace_back([&, k, begin, end] { workers[k]->work(lines, begin, end, number); });
     }
-    // A short batch was the last.
-    if (lines.size() == kBatch)
-      read_batch(next, number + lines.size());
+    if (more)
+      more = read_batch(next, number + lines.size());
     else
       next.clear();
     for (std::thread& t : running) t.join();

@@ -115,4 +115,18 @@ grep -q "^qthcalc: Zeile 2: länger als 4096 Bytes" long.csv.err ||
   e2e_fail "--pairs said: $(head -c 200 long.csv.err)"
 ((kb < 20000)) || e2e_fail "--pairs with a long line took $kb kB"
 
+# Lines just short of the longest that is read (4096 bytes), 80 MB of them:
+# a batch of lines holds about 2 MB, however long they are (16384 lines a
+# batch, two batches at a time, would be 128 MB).
+python3 -c '
+import sys
+line = "JO61QM JN59NM " + "x" * 4000 + "\n"
+sys.stdout.write(line * 20000)
+' >wide.txt
+read -r kb rc < <(peak_kb wide.csv wide.txt --pairs --format csv)
+((rc == 0)) || e2e_fail "--pairs with wide lines exited with $rc: $(head -c 300 wide.csv.err)"
+(($(wc -l <wide.csv) == 20001)) || e2e_fail "--pairs with wide lines printed $(wc -l <wide.csv) lines"
+((kb < 40000)) || e2e_fail "--pairs over wide lines took $kb kB"
+rm wide.txt wide.csv
+
 e2e_finish
