@@ -175,13 +175,21 @@ int main(int argc, char** argv) {
     std::size_t worst = 0;
     const char* keys[] = {"\x1b[A", "\x1b[B", "k", "\x1b[5~"};
     const char* names[] = {"Up", "Down", "k", "PgUp"};
+    double slowest = 0;
     for (int k = 0; k < 4; ++k) {
+      const auto sent = Clock::now();
       if (write(c.fd, keys[k], std::strlen(keys[k])) < 0) break;
+      last = sent;
       std::size_t n = read_until_quiet(c.fd, 300, last, eof).size();
+      // From the key's bytes to the last byte of the answer.
+      const double ms = std::chrono::duration<double, std::milli>(last - sent).count();
+      slowest = std::max(slowest, ms);
       worst = std::max(worst, n);
-      std::printf("key %-4s: %zu bytes (%.1f%% of the %zu-byte full screen)\n", names[k], n,
-                  100.0 * static_cast<double>(n) / static_cast<double>(full_bytes), full_bytes);
+      std::printf("key %-4s: %zu bytes (%.1f%% of the %zu-byte full screen) in %.3f ms\n", names[k],
+                  n, 100.0 * static_cast<double>(n) / static_cast<double>(full_bytes), full_bytes,
+                  ms);
     }
+    std::printf("slowest key press: %.3f ms to the last byte of its answer\n", slowest);
     std::printf("worst key press: %.1f%% of a full repaint\n",
                 100.0 * static_cast<double>(worst) / static_cast<double>(full_bytes));
     finish(c);
