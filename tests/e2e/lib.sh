@@ -16,7 +16,13 @@ E2E_ARGS=${E2E_ARGS:-}
 
 e2e_cleanup() {
   tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
-  rm -rf "$E2E_DIR"
+  # The program may still be saving its settings on the hangup the end of
+  # the server sent it: remove the folder once nothing writes into it.
+  local tries=0
+  until rm -rf "$E2E_DIR" 2>/dev/null; do
+    ((++tries < 50)) || { rm -rf "$E2E_DIR"; return; }
+    sleep 0.1
+  done
 }
 trap e2e_cleanup EXIT
 
