@@ -190,5 +190,60 @@ TEST(AcosSingle, AsTheExtendedOneRounded) {
   }
 }
 
+// The headings as they were worked out before the double shortcuts: the
+// extended cosine, sine and arc cosine, and the library's remainder.
+BeamHeadings extended_headings(float E, long double elgrad, const Latitude& own, long double flgrad,
+                               const Latitude& foreign, float pi) {
+  const auto west_of = [](long double lon, long double ref) {
+    long double d = std::remainder(lon - ref, 360.0L);
+    if (d == -180) d = 180;
+    return d < 0;
+  };
+  const auto heading = [pi](long double cos_E, long double sin_E, const Latitude& from,
+                            const Latitude& to, bool west) {
+    long double G = (to.sin - from.sin * cos_E) / (from.cos * sin_E);
+    if (std::isnan(G) || G >= 1) G = 0.999999999L;
+    if (G <= -1) G = -0.999999999L;
+    float W = static_cast<float>(std::acos(G));
+    W = static_cast<float>(180.0L * W / pi);
+    if (west) W = W * -1.0f + 360.0f;
+    return W;
+  };
+  const long double e = E;
+  const long double c = std::cos(e), s = std::sin(e);
+  return {heading(c, s, own, foreign, west_of(flgrad, elgrad)),
+          heading(c, s, foreign, own, west_of(elgrad, flgrad))};
+}
+
+TEST(BeamHeadings, AsWithTheExtendedTrigonometry) {
+  std::mt19937_64 rng(22);
+  std::uniform_real_distribution<double> lat(-90, 90), lon(-180, 180), near(-1e-3, 1e-3);
+  for (int i = 0; i < 400000; ++i) {
+    long double a = lat(rng), b = lon(rng), c = lat(rng), d = lon(rng);
+    switch (i % 6) {
+      case 1: c = a + near(rng), d = b + near(rng); break;                     // close together
+      case 2: c = -a + near(rng), d = b + 180 + near(rng); break;              // almost antipodal
+      case 3: d = b; break;                                                    // on one meridian
+      case 4: a = (i % 12 < 6 ? 1 : -1) * (90 - std::fabs(near(rng))); break;  // at a pole
+      case 5:
+        c = a;
+        d = b;
+        break;  // the same place
+      default: break;
+    }
+    if (c > 90 || c < -90) continue;
+    const Latitude own = latitude(a, kPi), foreign = latitude(c, kPi);
+    const float E = great_circle(b, own, d, foreign, kPi, 40000).E;
+    const BeamHeadings got = beam_headings(E, b, own, d, foreign, kPi),
+                       want = extended_headings(E, b, own, d, foreign, kPi);
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(got.own), std::bit_cast<std::uint32_t>(want.own))
+        << static_cast<double>(a) << " " << static_cast<double>(b) << " " << static_cast<double>(c)
+        << " " << static_cast<double>(d);
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(got.foreign), std::bit_cast<std::uint32_t>(want.foreign))
+        << static_cast<double>(a) << " " << static_cast<double>(b) << " " << static_cast<double>(c)
+        << " " << static_cast<double>(d);
+  }
+}
+
 }  // namespace
 }  // namespace qth::testing

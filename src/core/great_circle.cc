@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace qth {
 
@@ -88,6 +89,15 @@ bool west_of(long double lon, long double ref) {
   return d < 0;
 }
 
+// An arc cosine W in degrees, turned round when the target lies west.
+float to_degrees(float W, bool target_west, float pi) {
+  // To degrees in extended precision, rounded to single once (as the
+  // distance's E1): two single steps would round the product as well.
+  W = static_cast<float>(180.0L * W / pi);
+  if (target_west) W = W * -1.0f + 360.0f;
+  return W;
+}
+
 // Heading in degrees from the station at latitude `from` towards the one at
 // `to`, with the cosine and sine of the central angle E between them;
 // flipped when the target lies west.
@@ -102,12 +112,37 @@ float heading(long double cos_E, long double sin_E, const Latitude& from, const 
   // (G = 0/0) there is no direction, and the upper limit gives a finite 0 deg.
   if (std::isnan(G) || G >= 1) G = 0.999999999L;
   if (G <= -1) G = -0.999999999L;
-  float W = acos_single(G);
-  // To degrees in extended precision, rounded to single once (as the
-  // distance's E1): two single steps would round the product as well.
-  W = static_cast<float>(180.0L * W / pi);
-  if (target_west) W = W * -1.0f + 360.0f;
-  return W;
+  return to_degrees(acos_single(G), target_west, pi);
+}
+
+// The same from the double cosine and sine of E, where that provably
+// gives the same float: the double ones lie within 2^-51 of the extended
+// ones (relative), which moves G by at most err_G; its arc cosine is then
+// judged as acos_single judges one. nullopt elsewhere.
+std::optional<float> quick_heading(double cos_E, double sin_E, const Latitude& from,
+                                   const Latitude& to, bool target_west, float pi) {
+  const long double A = to.sin, B = from.sin, C = cos_E;
+  const long double D = from.cos, F = sin_E;
+  const long double H = A - B * C;
+  const long double I = D * F;
+  if (!(std::fabs(I) > 0)) return std::nullopt;
+  const long double G = H / I;
+  const long double BC = std::fabs(B * C);
+  const long double err_G =
+      (BC * 0x1p-51L + (std::fabs(A) + BC) * 0x1p-61L) / std::fabs(I) + std::fabs(G) * 0x1p-49L;
+  // Well inside the limits heading() keeps G in, as for heading()'s G.
+  if (!(std::fabs(G) + err_G < 0.9999999L)) return std::nullopt;
+  const double d = static_cast<double>(G);
+  const double w = std::acos(d);
+  const double g = std::fabs(d) + static_cast<double>(err_G) + 0x1p-52;
+  const double slope = 1 / std::sqrt((1 - g) * (1 + g));
+  const double err =
+      (static_cast<double>(err_G) + std::fabs(d) * 0x1p-52) * slope * 2 + w * 0x1p-50 + 0x1p-58;
+  const float f = static_cast<float>(w);
+  const double below = (static_cast<double>(f) + std::nextafter(f, -1.0f)) / 2;
+  const double above = (static_cast<double>(f) + std::nextafter(f, 4.0f)) / 2;
+  if (!(w - err > below && w + err < above)) return std::nullopt;
+  return to_degrees(f, target_west, pi);
 }
 
 std::string figure(const char* format, double v) {
@@ -122,11 +157,18 @@ bool shown(int decimals) { return decimals >= 0 && decimals <= 3; }
 
 BeamHeadings beam_headings(float E, long double elgrad, const Latitude& own, long double flgrad,
                            const Latitude& foreign, float pi) {
-  const long double e = E;
-  const long double cos_E = std::cos(e), sin_E = std::sin(e);
-  const float to_own = heading(cos_E, sin_E, foreign, own, west_of(elgrad, flgrad), pi);
-  const float to_foreign = heading(cos_E, sin_E, own, foreign, west_of(flgrad, elgrad), pi);
-  return {to_foreign, to_own};
+  const bool own_west = west_of(elgrad, flgrad), foreign_west = west_of(flgrad, elgrad);
+  // The extended cosine and sine of E only where the double ones cannot do.
+  const double cos_d = std::cos(static_cast<double>(E)), sin_d = std::sin(static_cast<double>(E));
+  std::optional<float> to_own = quick_heading(cos_d, sin_d, foreign, own, own_west, pi);
+  std::optional<float> to_foreign = quick_heading(cos_d, sin_d, own, foreign, foreign_west, pi);
+  if (!to_own || !to_foreign) {
+    const long double e = E;
+    const long double cos_E = std::cos(e), sin_E = std::sin(e);
+    if (!to_own) to_own = heading(cos_E, sin_E, foreign, own, own_west, pi);
+    if (!to_foreign) to_foreign = heading(cos_E, sin_E, own, foreign, foreign_west, pi);
+  }
+  return {*to_foreign, *to_own};
 }
 
 BeamHeadings beam_headings(float E, long double elgrad, long double ebgrad, long double flgrad,
