@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <istream>
 #include <limits>
 #include <memory>
@@ -126,26 +127,62 @@ std::string excerpt(std::string_view line, const std::string& charset) {
   return "\"" + shown(line.substr(0, end), charset) + (end < line.size() ? "…\"" : "\"");
 }
 
-// The next line of in, without its line end, into line: false at the end
-// of the input or on a read error. Of a line longer than kMaxLine bytes the
-// first kMaxLine are kept and too_long is set; the rest is passed over, so
-// that memory stays bounded whatever the input.
-bool read_line(std::istream& in, std::vector<char>& buf, std::string& line, bool& too_long) {
-  too_long = false;
-  in.getline(buf.data(), static_cast<std::streamsize>(buf.size()));
-  const auto taken = static_cast<std::size_t>(in.gcount());
-  if (in.bad() || taken == 0) return false;  // taken counts the line end
-  if (in.fail()) {
-    too_long = true;
-    line.assign(buf.data(), taken);
-    in.clear(in.rdstate() & ~std::ios::failbit);
-    in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-  } else {
-    line.assign(buf.data(), in.eof() ? taken : taken - 1);
+// The lines of a stream, read in pieces of what it has at hand (a pipe is
+// not waited on beyond its first byte) and split where they end, without
+// their line ends. Of a line longer than kMaxLine bytes the first kMaxLine
+// are kept and too_long is set; the rest is passed over, so that memory
+// stays bounded whatever the input. A read error ends the lines as the end
+// of the input would; the stream tells it.
+class LineReader {
+ public:
+  explicit LineReader(std::istream& in) : in_(in) {}
+
+  // The next line into line: false at the end of the input.
+  bool next(std::string& line, bool& too_long) {
+    too_long = false;
+    line.clear();
+    bool any = false;
+    for (;;) {
+      if (pos_ == end_ && !fill()) break;
+      any = true;
+      const char* start = buf_.data() + pos_;
+      const std::size_t left = end_ - pos_;
+      const void* lf = std::memchr(start, '\n', left);
+      const std::size_t n =
+          lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : left;
+      // One byte beyond the longest tells a line that is too long.
+      const std::size_t room = kMaxLine + 1 - std::min(line.size(), kMaxLine + 1);
+      line.append(start, std::min(n, room));
+      pos_ += n;
+      if (lf != nullptr) {
+        ++pos_;
+        break;
+      }
+    }
+    if (!any) return false;
+    if (line.size() > kMaxLine) {
+      too_long = true;
+      line.resize(kMaxLine);
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
-}
+
+ private:
+  bool fill() {
+    pos_ = end_ = 0;
+    if (in_.peek() == std::char_traits<char>::eof()) return false;
+    const std::streamsize ready = in_.rdbuf()->in_avail();
+    in_.read(buf_.data(), std::clamp<std::streamsize>(ready, 1, kPiece));
+    end_ = static_cast<std::size_t>(in_.gcount());
+    return end_ > 0;
+  }
+
+  static constexpr std::streamsize kPiece = 1 << 16;
+  std::istream& in_;
+  std::vector<char> buf_ = std::vector<char>(kPiece);
+  std::size_t pos_ = 0, end_ = 0;
+};
 
 // The processors this process may run on (fewer than the machine has
 // under taskset or in a container).
@@ -206,12 +243,14 @@ struct Worker {
       const Pair p = compute_pair(std::move(positions->from), std::move(positions->to), U,
                                   options.wgs84, options.points, memo);
       if (options.format == Format::kText) {
-        out += pair_line(p, U, decimals, utf8_of(positions->rest, charset), charset);
+        out += pair_line(
+            p, U, decimals,
+            positions->rest.empty() ? std::string() : utf8_of(positions->rest, charset), charset);
       } else {
         writer.begin(out);
         writer.number_text(number);
         write_pair_fields(writer, p, U, options.wgs84, options.points, memo);
-        writer.text(utf8_of(positions->rest, charset));
+        writer.text(positions->rest.empty() ? std::string() : utf8_of(positions->rest, charset));
         writer.end();
       }
     }
@@ -245,7 +284,7 @@ int pairs(Context& ctx) {
   bool faulty = false;
   std::optional<TableOut> table;
   if (o.format != Format::kText) table.emplace(ctx.io.out, workers[0]->writer);
-  std::vector<char> buf(kMaxLine + 1);
+  LineReader reader(ctx.io.in);
   // The next batch is read while the workers work out this one.
   // False when the input has ended.
   const auto read_batch = [&](std::vector<InputLine>& lines, std::size_t first) {
@@ -253,7 +292,7 @@ int pairs(Context& ctx) {
     InputLine line;
     std::size_t bytes = 0;
     while (lines.size() < kBatch && bytes < kBatchBytes) {
-      if (!read_line(ctx.io.in, buf, line.text, line.too_long)) return false;
+      if (!reader.next(line.text, line.too_long)) return false;
       bytes += line.text.size();
       // A byte-order mark, as editors put it at the start of a UTF-8 file.
       if (first == 1 && lines.empty() && line.text.starts_with("\xEF\xBB\xBF"))
