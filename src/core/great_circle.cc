@@ -38,8 +38,10 @@ Latitude latitude(long double degrees, float pi) {
 GreatCircle great_circle(long double elgrad, const Latitude& own, long double flgrad,
                          const Latitude& foreign, float pi, float U) {
   const long double le = radians(pi, elgrad), lf = radians(pi, flgrad);
-  const long double sum = cosine_sum(longitude_term(le, lf, own.dcos), foreign.dcos,
-                                     latitude_term(own.dsin, foreign.radians));
+  // The latitude term sin be * dsin(bf), with the foreign latitude's sine
+  // as it was worked out once.
+  const long double sum =
+      cosine_sum(longitude_term(le, lf, own.dcos), foreign.dcos, own.dsin * foreign.dsin);
   const float E = central_angle(sum);
   return {E, distance_km(E, pi, U)};
 }
