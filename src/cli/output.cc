@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -64,44 +65,78 @@ std::string shortest(double v) {
   return s;
 }
 
+namespace {
+
+// The two digits of 0 to 99, one pair after the other.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The digits of n from the right, ending at `at`; the first of them is
+// returned. With width, zeros fill to that many digits.
+char* digits_before(char* at, std::uint64_t n, int width = 1) {
+  char* const stop = at - width;
+  while (n >= 100) {
+    at -= 2;
+    std::memcpy(at, kDigitPairs + 2 * (n % 100), 2);
+    n /= 100;
+  }
+  if (n >= 10) {
+    at -= 2;
+    std::memcpy(at, kDigitPairs + 2 * n, 2);
+  } else {
+    *--at = static_cast<char>('0' + n);
+  }
+  while (at > stop) *--at = '0';
+  return at;
+}
+
+// n / 10^D with D decimals, trailing zeros and a bare point dropped.
+template <int D>
+void append_scaled(std::string& out, std::uint64_t n, bool negative) {
+  constexpr std::uint64_t kTen = [] {
+    std::uint64_t t = 1;
+    for (int i = 0; i < D; ++i) t *= 10;
+    return t;
+  }();
+  char buf[40];
+  char* const end = buf + sizeof buf;
+  char* at = end;
+  std::uint64_t whole = n / kTen, part = n % kTen;
+  if (part != 0) {
+    int digits = D;
+    while (part % 10 == 0) {
+      part /= 10;
+      --digits;
+    }
+    at = digits_before(at, part, digits);
+    *--at = '.';
+  }
+  at = digits_before(at, whole);
+  if (negative && n != 0) *--at = '-';
+  out.append(at, end);
+}
+
+}  // namespace
+
 void append_fixed(std::string& out, double v, int decimals) {
   // Where v times the power of ten is exact (as for a float with up to 6
   // decimals, a float's worth of bits and 20 more), rounding that product
   // half to even gives the digits the library's conversion gives, without
   // its general cost.
   static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-  static constexpr std::uint64_t kTens[] = {1,      10,      100,      1000,      10000,
-                                            100000, 1000000, 10000000, 100000000, 1000000000};
+  static void (*const kScaled[])(std::string&, std::uint64_t, bool) = {
+      append_scaled<0>, append_scaled<1>, append_scaled<2>, append_scaled<3>, append_scaled<4>,
+      append_scaled<5>, append_scaled<6>, append_scaled<7>, append_scaled<8>, append_scaled<9>};
   if (decimals >= 0 && decimals <= 9) {
     const double p = kPowers[decimals];
     const double x = v * p;
     if (std::fabs(x) < 0x1p52 && std::fma(v, p, -x) == 0) {
       // Adding and taking off 2^52 rounds to an integer half to even.
       const double a = std::fabs(x);
-      std::uint64_t n = static_cast<std::uint64_t>((a + 0x1p52) - 0x1p52);
-      char buf[40];
-      char* const end = buf + sizeof buf;
-      char* at = end;
-      std::uint64_t whole = n / kTens[decimals], part = n % kTens[decimals];
-      int digits = decimals;
-      // The decimals, trailing zeros dropped.
-      while (digits > 0 && part % 10 == 0) {
-        part /= 10;
-        --digits;
-      }
-      if (digits > 0) {
-        for (int k = 0; k < digits; ++k) {
-          *--at = static_cast<char>('0' + part % 10);
-          part /= 10;
-        }
-        *--at = '.';
-      }
-      do {
-        *--at = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-      } while (whole != 0);
-      if (x < 0 && n != 0) *--at = '-';
-      out.append(at, end);
+      const auto n = static_cast<std::uint64_t>((a + 0x1p52) - 0x1p52);
+      kScaled[decimals](out, n, x < 0);
       return;
     }
   }
