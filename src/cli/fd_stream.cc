@@ -61,6 +61,18 @@ std::streamsize FdBuf::xsputn(const char* s, std::streamsize n) {
   std::streamsize done = 0;
   while (done < n) {
     if (pptr() == epptr() && !drain()) break;
+    // A piece as big as the buffer goes out without it, once what the
+    // buffer holds has gone before.
+    const auto left = static_cast<std::size_t>(n - done);
+    if (left >= buf_.size() && pptr() == pbase() && error_ == 0) {
+      const ssize_t w = retry_eintr([&] { return ::write(fd_, s + done, left); });
+      if (w < 0) {
+        error_ = errno;
+        break;
+      }
+      done += w;
+      continue;
+    }
     const std::streamsize k = std::min<std::streamsize>(n - done, epptr() - pptr());
     std::memcpy(pptr(), s + done, static_cast<std::size_t>(k));
     pbump(static_cast<int>(k));
