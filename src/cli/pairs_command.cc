@@ -208,6 +208,13 @@ std::vector<std::string> pairs_keys(const Options& o) {
   return keys;
 }
 
+// What a worker wrote and said of its part of a batch.
+struct Share {
+  std::string out;
+  std::vector<std::string> complaints;
+  bool used = false;  // holds a part that is still to be put out
+};
+
 // One worker's share of a batch of --pairs lines: its memo and writer stay
 // from batch to batch; what it writes and says is taken in line order.
 struct Worker {
@@ -222,9 +229,10 @@ struct Worker {
   // taken in runs: a run's lines are parted first and the memo's slots
   // they need fetched, then worked out and written.
   void work(const std::vector<InputLine>& lines, std::size_t begin, std::size_t end,
-            std::size_t first_number) {
-    out.clear();
-    complaints.clear();
+            std::size_t first_number, Share& into) {
+    share = &into;
+    share->out.clear();
+    share->complaints.clear();
     for (std::size_t run = begin; run < end; run += kRun) {
       const std::size_t n = std::min(kRun, end - run);
       for (std::size_t k = 0; k < n; ++k) {
@@ -265,24 +273,24 @@ struct Worker {
     if (parted_line.kind == Parted::kSkipped) return;
     const std::string number = std::to_string(line_number);
     if (parted_line.kind == Parted::kTooLong) {
-      complaints.push_back("Zeile " + number + ": länger als " + std::to_string(kMaxLine) +
-                           " Bytes: " + excerpt(line, charset));
+      share->complaints.push_back("Zeile " + number + ": länger als " + std::to_string(kMaxLine) +
+                                  " Bytes: " + excerpt(line, charset));
       return;
     }
     if (parted_line.kind == Parted::kFaulty) {
-      complaints.push_back("Zeile " + number +
-                           ": kein Paar von Positionen: " + excerpt(line, charset));
+      share->complaints.push_back("Zeile " + number +
+                                  ": kein Paar von Positionen: " + excerpt(line, charset));
       return;
     }
     LinePair& positions = *parted_line.positions;
     const Pair p = compute_pair(std::move(positions.from), std::move(positions.to), U,
                                 options.wgs84, options.points, memo);
     if (options.format == Format::kText) {
-      out += pair_line(p, U, decimals,
-                       positions.rest.empty() ? std::string() : utf8_of(positions.rest, charset),
-                       charset);
+      share->out += pair_line(
+          p, U, decimals, positions.rest.empty() ? std::string() : utf8_of(positions.rest, charset),
+          charset);
     } else {
-      writer.begin(out);
+      writer.begin(share->out);
       writer.number_text(number);
       write_pair_fields(writer, p, U, options.wgs84, options.points, memo);
       writer.text(positions.rest.empty() ? std::string() : utf8_of(positions.rest, charset));
@@ -296,8 +304,9 @@ struct Worker {
   std::string charset;  // of the input, for the messages
   Memo memo;
   RowWriter writer;
-  std::string out;
-  std::vector<std::string> complaints;
+  // A batch's rows and messages: one is filled while the other is put out.
+  Share shares[2];
+  Share* share = nullptr;
   Parted parted[kRun];
 };
 
@@ -307,8 +316,9 @@ int pairs(Context& ctx) {
   const Options& o = ctx.options;
   // Lines are read in batches of at most kBatch lines and about kBatchBytes;
   // the workers take a batch's lines in equal parts, and their output is
-  // written in line order, so memory stays flat (two batches, however long
-  // the lines) and the result is the same however many there are.
+  // written in line order while they work out the next batch, so memory
+  // stays flat (two batches and the rows of two, however long the lines)
+  // and the result is the same however many there are.
   constexpr std::size_t kBatch = 1 << 14, kBatchBytes = std::size_t{1} << 21;
   const unsigned threads = std::clamp(usable_processors(), 1u, 8u);
   std::vector<std::unique_ptr<Worker>> workers;
@@ -336,35 +346,50 @@ int pairs(Context& ctx) {
     }
     return true;
   };
+  // A batch's rows are put out while the workers work out the next one.
+  // False on a write fault (the caller tells it).
+  const auto put_out = [&](int slot) {
+    for (const std::unique_ptr<Worker>& w : workers) {
+      Share& share = w->shares[slot];
+      if (!share.used) continue;
+      share.used = false;
+      for (const std::string& c : share.complaints) ctx.complain(c);
+      faulty = faulty || !share.complaints.empty();
+      if (table)
+        table->put(share.out);
+      else if (!share.out.empty())
+        ctx.io.out << in_charset(share.out, ctx.io.charset);
+      if (!ctx.io.out) return false;
+    }
+    return true;
+  };
   std::vector<InputLine> lines, next;
   std::size_t number = 1;  // of the batch's first line
   bool more = read_batch(lines, number);
+  int slot = 0;  // of the shares the workers fill
   while (!lines.empty()) {
     // A short batch is not worth more than one worker.
     const std::size_t parts = lines.size() < 1024 ? 1 : workers.size();
     std::vector<std::thread> running;
     for (std::size_t k = 0; k < parts; ++k) {
       const std::size_t begin = lines.size() * k / parts, end = lines.size() * (k + 1) / parts;
-      running.emplace_back([&, k, begin, end] { workers[k]->work(lines, begin, end, number); });
+      workers[k]->shares[slot].used = true;
+      running.emplace_back([&, k, begin, end, slot] {
+        workers[k]->work(lines, begin, end, number, workers[k]->shares[slot]);
+      });
     }
-    if (more)
+    const bool written = put_out(1 - slot);
+    if (written && more)
       more = read_batch(next, number + lines.size());
     else
       next.clear();
     for (std::thread& t : running) t.join();
-    for (std::size_t k = 0; k < parts; ++k) {
-      Worker& w = *workers[k];
-      for (const std::string& c : w.complaints) ctx.complain(c);
-      faulty = faulty || !w.complaints.empty();
-      if (table)
-        table->put(w.out);
-      else if (!w.out.empty())
-        ctx.io.out << in_charset(w.out, ctx.io.charset);
-      if (!ctx.io.out) return 1;  // the caller tells the write fault
-    }
+    if (!written) return 1;
     number += lines.size();
     lines.swap(next);
+    slot = 1 - slot;
   }
+  if (!put_out(1 - slot)) return 1;
   if (ctx.io.in.bad()) {
     // What was read is written; the table stays open, as the input ends early.
     ctx.complain("Standardeingabe: Lesefehler" + stream_fault(ctx.io.in));
