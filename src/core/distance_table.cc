@@ -78,24 +78,50 @@ RadiusTest::RadiusTest(const DistanceTable& table, float U, long double umk)
       U_(U),
       umk_(umk),
       outside_(cosine_sum_outside(U, umk, table.pi())),
-      mask_(table, outside_) {}
+      mask_(table, outside_),
+      fields_(new std::uint8_t[kFieldSlots]()) {
+  for (std::size_t lon = 0; lon < 18; ++lon)
+    for (std::size_t lat = 0; lat < 18; ++lat)
+      for (std::size_t lon_digit = 0; lon_digit < 10; ++lon_digit)
+        for (std::size_t lat_digit = 0; lat_digit < 10; ++lat_digit)
+          if (mask_.may_be_inside(lon * 10 + lon_digit, lat * 10 + lat_digit))
+            fields_[field_slot('A' + lon, 'A' + lat)] = 1;
+}
+
+// Whether a record whose first two bytes the field table passed has a
+// valid locator that is inside.
+bool RadiusTest::candidate_inside(const char* loc) const {
+  const auto* r = reinterpret_cast<const unsigned char*>(loc);
+  // The field and square characters, as their values: all four in range
+  // is the common case to reject quickly, by the mask.
+  const unsigned lon_field = r[0] - 'A', lat_field = r[1] - 'A';
+  const unsigned lon_digit = r[2] - '0', lat_digit = r[3] - '0';
+  if (!((lon_field < 18) & (lat_field < 18) & (lon_digit < 10) & (lat_digit < 10))) return false;
+  if (mask_.bytes()[(lon_field * 10 + lon_digit) * DistanceTable::kSquares + lat_field * 10 +
+                    lat_digit] == 0)
+    return false;
+  return valid_locator({loc, 6}) && measured_inside(loc);
+}
 
 std::size_t RadiusTest::first_inside(const char* lines, std::size_t records) const {
-  const std::uint8_t* mask = mask_.bytes();
+  const std::uint8_t* fields = fields_.get();
   for (std::size_t i = 0; i < records; ++i) {
-    const auto* r = reinterpret_cast<const unsigned char*>(lines + i * station_record::kLineSize);
-    // The field and square characters, as their values: all four in range
-    // is the common case to reject quickly, by the mask.
-    const unsigned lon_field = r[0] - 'A', lat_field = r[1] - 'A';
-    const unsigned lon_digit = r[2] - '0', lat_digit = r[3] - '0';
-    if (!((lon_field < 18) & (lat_field < 18) & (lon_digit < 10) & (lat_digit < 10))) continue;
-    if (mask[(lon_field * 10 + lon_digit) * DistanceTable::kSquares + lat_field * 10 + lat_digit] ==
-        0)
-      continue;
     const char* loc = lines + i * station_record::kLineSize;
-    if (valid_locator({loc, 6}) && measured_inside(loc)) return i;
+    const auto* r = reinterpret_cast<const unsigned char*>(loc);
+    if (fields[field_slot(r[0], r[1])] != 0 && candidate_inside(loc)) return i;
   }
   return kNoRecord;
+}
+
+std::size_t RadiusTest::first_stop(const char* lines, std::size_t count) const {
+  const std::uint8_t* fields = fields_.get();
+  for (std::size_t i = 0; i < count; ++i) {
+    const char* loc = lines + i * station_record::kLineSize;
+    const auto* r = reinterpret_cast<const unsigned char*>(loc);
+    if (r[station_record::kLineSize - 1] != '\n') return i;
+    if (fields[field_slot(r[0], r[1])] != 0 && candidate_inside(loc)) return i;
+  }
+  return count;
 }
 
 long double cosine_sum_outside(float U, long double umk, float pi) {

@@ -104,8 +104,16 @@ class RadiusTest {
   // none is. The same decisions as valid_locator and inside, record by
   // record, with a filter over many records at a time in front.
   std::size_t first_inside(const char* lines, std::size_t records) const;
+  // The first of `lines` whole lines of 75 bytes whose line end is not LF,
+  // or whose record has a valid locator that is inside; `lines` when there
+  // is none. The line end comes first: a faulty line's record is not
+  // tested. So it stops where first_inside stops over the records before
+  // the first faulty line end, or at that line, in one pass.
+  std::size_t first_stop(const char* lines, std::size_t count) const;
 
  private:
+  // The tests of first_inside after the field table's.
+  bool candidate_inside(const char* loc) const;
   // inside() without the mask.
   bool measured_inside(const char* loc) const {
     using T = DistanceTable;
@@ -117,6 +125,15 @@ class RadiusTest {
   float U_;
   long double umk_, outside_;
   SquareMask mask_;
+  // By the low five bits of a record's first two bytes: 1 where they are
+  // those of a valid field pair with a square of the mask in it. Most
+  // records of a list spread over the globe are turned away by this one
+  // look; what passes (small letters too) gets all the tests.
+  static constexpr std::size_t kFieldSlots = 32 * 32;
+  static std::size_t field_slot(unsigned char lon, unsigned char lat) {
+    return (lon & 31u) * 32 + (lat & 31u);
+  }
+  std::unique_ptr<std::uint8_t[]> fields_;
 };
 
 }  // namespace qth::search

@@ -1,5 +1,7 @@
 #include "core/line_blocks.h"
 
+#include <algorithm>
+
 namespace qth::search {
 
 LineBlock::LineBlock(std::size_t lines)
@@ -18,11 +20,26 @@ int LineBlock::read(const ReadFile& f, std::uint64_t start) {
   return got.error;
 }
 
-std::size_t LineBlock::first_faulty() const {
+std::size_t LineBlock::first_faulty(std::size_t from, std::size_t to) const {
   // Only the LF is tested: a record of 74 characters puts its last one there.
-  for (std::size_t i = 0; i < lines_; ++i)
-    if (line(i)[station_record::kLineSize - 1] != '\n') return i;
-  return tail_ == station_record::kLineSize - 1 ? lines_ : records_;
+  // Eight lines a time without a branch each; a fault among them is then
+  // looked for one by one.
+  constexpr std::size_t kStep = 8;
+  const std::size_t whole = std::min(to, lines_);
+  const char* lf = buf_.get() + station_record::kLineSize - 1;
+  std::size_t i = from;
+  for (; i + kStep <= whole; i += kStep) {
+    unsigned bad = 0;
+    for (std::size_t j = 0; j < kStep; ++j)
+      bad |= static_cast<unsigned char>(lf[(i + j) * station_record::kLineSize] ^ '\n');
+    if (bad != 0) break;
+  }
+  for (; i < whole; ++i)
+    if (lf[i * station_record::kLineSize] != '\n') return i;
+  // A last record without a line end is complete with 73 characters and
+  // faulty with 74.
+  if (to > lines_ && records_ > lines_ && tail_ == station_record::kLineSize - 1) return lines_;
+  return to;
 }
 
 }  // namespace qth::search

@@ -32,7 +32,12 @@ class LineBlock {
   // Records in the block, a record with a faulty line end included.
   std::size_t records() const { return records_; }
   // The first record of the block whose line end is faulty, else records().
-  std::size_t first_faulty() const;
+  std::size_t first_faulty() const { return first_faulty(0, records_); }
+  // The same among the records from `from` up to `to`: `to` when none is.
+  std::size_t first_faulty(std::size_t from, std::size_t to) const;
+  // The whole lines (75 bytes each, a line end last) at the block's start:
+  // all its records but one the file ends in.
+  std::size_t whole_lines() const { return lines_; }
   const char* line(std::size_t i) const { return buf_.get() + i * station_record::kLineSize; }
   std::uint64_t offset(std::size_t i) const { return start_ + i * station_record::kLineSize; }
   // Offset of the line after record i (for a last record without line end:

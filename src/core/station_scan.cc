@@ -35,6 +35,44 @@ void hit(const LineBlock& b, std::size_t i, ScanStep& step) {
   step.next_line = b.next_line(i);
 }
 
+// Where a radius scan stops in a block from record i on: the first record
+// with a faulty line end (fault set), or the first before it with a valid
+// locator inside; b.records() when there is neither.
+std::size_t radius_stop(const LineBlock& b, std::size_t i, const RadiusTest& test, bool& fault) {
+  fault = false;
+  const std::size_t whole = b.whole_lines();
+  if (i < whole) {
+    const std::size_t k = i + test.first_stop(b.line(i), whole - i);
+    if (k < whole) {
+      fault = b.line(k)[station_record::kLineSize - 1] != '\n';
+      return k;
+    }
+    i = whole;
+  }
+  if (i >= b.records()) return b.records();
+  // The record the file ends in, without a line end.
+  if (b.first_faulty(i, b.records()) == i) {
+    fault = true;
+    return i;
+  }
+  return test.first_inside(b.line(i), 1) == 0 ? i : b.records();
+}
+
+// The same for a text scan: the first record holding the needle, unless a
+// line end before it or its own is faulty. The needle is looked for first,
+// so that the line ends are tested only up to a hit.
+std::size_t text_stop(const LineBlock& b, std::size_t i, std::string_view needle, bool& fault) {
+  const std::size_t n = b.records();
+  fault = false;
+  if (i >= n) return n;
+  const std::size_t m = first_match(b.line(i), n - i, needle);
+  const std::size_t to = m == kNoRecord ? n : i + m + 1;
+  const std::size_t k = b.first_faulty(i, to);
+  fault = k < to;
+  if (fault || m == kNoRecord) return k;
+  return i + m;
+}
+
 // One block's part of a step: the step as it stands after that block.
 struct BlockStep {
   std::uint64_t block = std::numeric_limits<std::uint64_t>::max();  // none yet
@@ -94,25 +132,32 @@ struct ThreadHits {
   ScanStep faulty;  // when fault: the faulty record
 };
 
-ScanStep run_hits(ReadFile& f, std::uint64_t from,
-                  const std::function<std::size_t(const char*, std::size_t)>& first_hit,
+// stop(block, i, fault): where the scan stops in a block from record i on,
+// as radius_stop and text_stop tell it.
+using StopIn = std::function<std::size_t(const LineBlock&, std::size_t, bool&)>;
+
+ScanStep run_hits(ReadFile& f, std::uint64_t from, const StopIn& stop,
                   std::vector<std::uint64_t>& hits, const std::function<void()>& check_stop) {
   BlockScan scan(f, from);
   std::vector<ThreadHits> threads(scan.workers() + 1);
   const std::uint64_t end = scan.run(
       [&](const LineBlock& b, std::uint64_t k, unsigned worker) {
         ThreadHits& mine = threads[worker];
-        const std::size_t good = b.first_faulty();
-        for (std::size_t i = 0; i < good;) {
-          const std::size_t n = first_hit(b.line(i), good - i);
-          if (n == kNoRecord) break;
-          mine.found.push_back(b.offset(i + n));
-          i += n + 1;
+        bool fault = false;
+        std::size_t i = 0;
+        for (;;) {
+          const std::size_t at = stop(b, i, fault);
+          if (fault || at >= b.records()) {
+            i = at;
+            break;
+          }
+          mine.found.push_back(b.offset(at));
+          i = at + 1;
         }
         mine.block = k;
-        mine.fault = good < b.records();
-        if (mine.fault) faulty(b, good, mine.faulty);
-        return mine.fault;
+        mine.fault = fault;
+        if (fault) faulty(b, i, mine.faulty);
+        return fault;
       },
       check_stop);
   ScanStep step;
@@ -141,16 +186,17 @@ ScanStep text_step(ReadFile& f, std::uint64_t from, std::string_view needle,
   return run_step(
       f, from,
       [&](const LineBlock& b, ScanStep& step) {
-        const std::size_t good = b.first_faulty();  // the records tested in this block
-        const std::size_t k = first_match(b.line(0), good, needle);
-        if (k != kNoRecord) {
+        bool fault = false;
+        const std::size_t k = text_stop(b, 0, needle, fault);
+        if (!fault && k < b.records()) {
           hit(b, k, step);
           step.last_tested = step.record;
           return true;
         }
-        if (good > 0) step.last_tested = copy_of<Record>(b.line(good - 1));
-        if (good == b.records()) return false;
-        faulty(b, good, step);
+        // k: the records tested in this block
+        if (k > 0) step.last_tested = copy_of<Record>(b.line(k - 1));
+        if (!fault) return false;
+        faulty(b, k, step);
         return true;
       },
       false, check_stop);
@@ -161,20 +207,21 @@ ScanStep radius_step(ReadFile& f, std::uint64_t from, const RadiusTest& test,
   return run_step(
       f, from,
       [&](const LineBlock& b, ScanStep& step) {
-        const std::size_t good = b.first_faulty();
-        const std::size_t k = test.first_inside(b.line(0), good);
-        if (k != kNoRecord) {
+        bool fault = false;
+        const std::size_t k = radius_stop(b, 0, test, fault);
+        if (!fault && k < b.records()) {
           hit(b, k, step);
           step.last_read = step.last_measured = copy_of<Locator>(b.line(k));
           return true;
         }
+        const std::size_t good = k;  // the records read in this block
         for (std::size_t i = good; i-- > 0;) {
           if (!has_locator(b.line(i))) continue;
           step.last_measured = copy_of<Locator>(b.line(i));
           break;
         }
         if (good > 0) step.last_read = copy_of<Locator>(b.line(good - 1));
-        if (good == b.records()) return false;
+        if (!fault) return false;
         faulty(b, good, step);
         step.last_read = copy_of<Locator>(b.line(good));
         return true;
@@ -185,15 +232,21 @@ ScanStep radius_step(ReadFile& f, std::uint64_t from, const RadiusTest& test,
 ScanStep text_hits(ReadFile& f, std::uint64_t from, std::string_view needle,
                    std::vector<std::uint64_t>& hits, const std::function<void()>& check_stop) {
   return run_hits(
-      f, from, [&](const char* lines, std::size_t n) { return first_match(lines, n, needle); },
+      f, from,
+      [&](const LineBlock& b, std::size_t i, bool& fault) {
+        return text_stop(b, i, needle, fault);
+      },
       hits, check_stop);
 }
 
 ScanStep radius_hits(ReadFile& f, std::uint64_t from, const RadiusTest& test,
                      std::vector<std::uint64_t>& hits, const std::function<void()>& check_stop) {
   return run_hits(
-      f, from, [&](const char* lines, std::size_t n) { return test.first_inside(lines, n); }, hits,
-      check_stop);
+      f, from,
+      [&](const LineBlock& b, std::size_t i, bool& fault) {
+        return radius_stop(b, i, test, fault);
+      },
+      hits, check_stop);
 }
 
 }  // namespace qth::search
