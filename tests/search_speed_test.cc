@@ -3,6 +3,7 @@
 // near and far from the radius, the case-folded block search, and whole
 // steps over generated files, compared state by state after every step.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +20,7 @@
 #include "core/locator.h"
 #include "core/record_match.h"
 #include "core/station_record.h"
+#include "core/station_scan.h"
 #include "search_fixture.h"
 #include "testing/record_reader.h"
 #include "testing/text_match.h"
@@ -563,6 +565,65 @@ TEST(TextStep, LeavesWhatTheRecordByRecordStepLeaves) {
     }
   }
   EXPECT_GT(hits, 600);
+}
+
+// A list cut short by another program while a scan reads it: the scan ends
+// where the file ends, without a fault, and the piece of a record at the cut
+// is no record. On one thread that is exactly the records before the cut;
+// threads may have read blocks beyond it before it came, as they were then.
+TEST(StationScan, AListThatShrinksDuringTheScanEndsWhereItNowEnds) {
+  const TempDir dir;
+  const std::string path = dir.file("relais.dat");
+  const std::string header =
+      "Loc    QTH                          Call      Kanal  Art Mod Verant Dis S TX:\r\n";
+  constexpr std::size_t kRecords = 40000, kKept = 12345;
+  std::string list = header;
+  for (std::size_t i = 0; i < kRecords; ++i)
+    list += station_record::make(
+                {"JO62QM", "Musterstadt " + std::to_string(i), "", "", "", "", "", "", ""}) +
+            "\r\n";
+  const DistanceTable table("JO61QM", 3.14159265f);
+  const RadiusTest everywhere(table, 40000, 1e5);
+  for (const search::ScanShape& scan : {search::ScanShape{7, 1}, search::ScanShape{7, 4},
+                                        search::ScanShape{search::LineBlock::kLines, 1}}) {
+    SCOPED_TRACE(shape_name(scan));
+    const ShapeOfScan shape_of_scan(scan);
+    for (const bool radius : {false, true}) {
+      std::ofstream(path, std::ios::binary) << list;
+      ReadFile f;
+      ASSERT_TRUE(f.open(path));
+      const std::uint64_t from = *search::records_start(f);
+      int calls = 0;
+      // Between two blocks of the calling thread, once it has read some.
+      const auto cut = [&] {
+        if (++calls == 3) {
+          ASSERT_EQ(::truncate(path.c_str(),
+                               static_cast<off_t>(from + kKept * station_record::kLineSize + 40)),
+                    0);
+        }
+      };
+      std::vector<std::uint64_t> hits;
+      const search::ScanStep step = radius ? search::radius_hits(f, from, everywhere, hits, cut)
+                                           : search::text_hits(f, from, "musterstadt", hits, cut);
+      EXPECT_EQ(step.outcome, search::ScanStep::Outcome::kEnd);
+      EXPECT_TRUE(f.status());
+      if (scan.threads == 1) {
+        EXPECT_GE(calls, 3);
+        EXPECT_EQ(hits.size(), kKept);
+      }
+      while (calls < 3) cut();  // the other threads were quicker
+      EXPECT_GE(hits.size(), kKept);
+      for (std::size_t i = 0; i < hits.size(); ++i)
+        ASSERT_EQ(hits[i], from + i * station_record::kLineSize);
+      // Steps after it: the last whole record, then the end.
+      const std::uint64_t last = from + (kKept - 1) * station_record::kLineSize;
+      const search::ScanStep next = radius ? search::radius_step(f, last, everywhere)
+                                           : search::text_step(f, last, "musterstadt");
+      EXPECT_EQ(next.outcome, search::ScanStep::Outcome::kHit);
+      EXPECT_EQ(search::text_step(f, next.next_line, "musterstadt").outcome,
+                search::ScanStep::Outcome::kEnd);
+    }
+  }
 }
 
 }  // namespace
