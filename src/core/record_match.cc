@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "core/station_record.h"
 
 namespace qth::search {
@@ -32,6 +36,50 @@ bool match_at(const char* text, std::size_t at, std::string_view needle) {
   return true;
 }
 
+#if defined(__x86_64__)
+// The same filter over 128 starts at a time on 64-byte registers, where the
+// processor has them: the starts from `at` on up to `last` (the last start
+// that fits) that the filter lets through go to match_at, in order. Returns
+// the record of the first match, or kNoRecord with `at` on the first start
+// not yet looked at.
+#define QTH_WIDEST __attribute__((target("avx512f,avx512bw")))
+
+// The starts of 64 at p whose first and last needle bytes pass the filter.
+QTH_WIDEST inline __mmask64 wide_candidates(const char* p, std::size_t n, __m512i first,
+                                            __m512i end) {
+  const __m512i blank_bit = _mm512_set1_epi8(0x20);
+  const __m512i head = _mm512_or_si512(_mm512_loadu_si512(p), blank_bit);
+  const __m512i tail = _mm512_or_si512(_mm512_loadu_si512(p + n - 1), blank_bit);
+  return _mm512_cmpeq_epi8_mask(head, first) & _mm512_cmpeq_epi8_mask(tail, end);
+}
+
+QTH_WIDEST std::size_t wide_match(const char* lines, std::size_t& at, std::size_t last,
+                                  std::string_view needle) {
+  constexpr std::size_t kStep = 128;
+  const std::size_t n = needle.size();
+  const __m512i first = _mm512_set1_epi8(static_cast<char>(needle.front() | 0x20));
+  const __m512i end = _mm512_set1_epi8(static_cast<char>(needle.back() | 0x20));
+  for (; at + kStep - 1 <= last; at += kStep) {
+    const __mmask64 low = wide_candidates(lines + at, n, first, end);
+    const __mmask64 high = wide_candidates(lines + at + 64, n, first, end);
+    if ((low | high) == 0) continue;
+    for (int half = 0; half < 2; ++half) {
+      for (std::uint64_t m = half == 0 ? low : high; m != 0; m &= m - 1) {
+        const std::size_t i =
+            at + 64 * static_cast<std::size_t>(half) + static_cast<std::size_t>(__builtin_ctzll(m));
+        if (match_at(lines, i, needle)) return i / station_record::kLineSize;
+      }
+    }
+  }
+  return kNoRecord;
+}
+
+bool has_wide_registers() {
+  static const bool wide = __builtin_cpu_supports("avx512bw");
+  return wide;
+}
+#endif
+
 }  // namespace
 
 void lower_case(char* dst, const char* src, std::size_t n) {
@@ -57,6 +105,12 @@ QTH_WIDE_VECTORS std::size_t first_match(const char* lines, std::size_t records,
   const auto last_byte = static_cast<unsigned char>(needle.back() | 0x20);
   const Bytes blank_bit = Bytes{} + 0x20, first = Bytes{} + first_byte, end = Bytes{} + last_byte;
   std::size_t at = 0;
+#if defined(__x86_64__)
+  if (has_wide_registers()) {
+    const std::size_t k = wide_match(lines, at, last, needle);
+    if (k != kNoRecord) return k;
+  }
+#endif
   for (; at + kWidth - 1 <= last; at += kWidth) {
     Bytes head, tail;
     std::memcpy(&head, lines + at, kWidth);
