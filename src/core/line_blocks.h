@@ -1,5 +1,8 @@
 // Reading a station list file many records at a time: blocks of whole lines,
 // so that a search step can look at the records of a block in one go.
+// Blocks are read with pread into a buffer that stays in the processor's
+// cache: that costs no more than mapping the file, and a file that shrinks
+// meanwhile only gives a short read, where a mapping would fault.
 #pragma once
 
 #include <cstddef>
