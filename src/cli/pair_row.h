@@ -66,20 +66,6 @@ class Memo {
   }
   std::string text(long double degrees) { return std::string(text_view(degrees)); }
 
-  // Asks the processor to fetch the slots of a latitude and the texts of a
-  // position, so that a run of lines can have them at hand when it comes
-  // to them (the slots of positions all over the globe are rarely cached).
-  void prefetch(const Position& p) const {
-    if (const LatitudeSlot* s = slot(latitudes_, (static_cast<double>(p.lat) + 90) * 24)) {
-      __builtin_prefetch(s);
-      __builtin_prefetch(reinterpret_cast<const char*>(s) + sizeof *s - 1);
-    }
-    if (const TextSlot* s = slot(texts_, (static_cast<double>(p.lat) + 180) * 48 + 0.5))
-      __builtin_prefetch(s);
-    if (const TextSlot* s = slot(texts_, (static_cast<double>(p.lon) + 180) * 48 + 0.5))
-      __builtin_prefetch(s);
-  }
-
  private:
   static constexpr std::size_t kLatitudeSlots = 180 * 24 + 1, kTextSlots = 360 * 48 + 1;
   struct LatitudeSlot {
@@ -94,8 +80,8 @@ class Memo {
   };
   // The slot at the whole part of index (in double, which is quick), or
   // none beyond the table.
-  template <typename Slots>
-  static auto slot(Slots& slots, double index) -> decltype(&slots[0]) {
+  template <typename Slot>
+  static Slot* slot(std::vector<Slot>& slots, double index) {
     if (!(index >= 0 && index < static_cast<double>(slots.size()))) return nullptr;
     return &slots[static_cast<std::size_t>(index)];
   }

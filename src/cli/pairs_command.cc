@@ -225,76 +225,41 @@ struct Worker {
         charset(std::move(charset)),
         writer(o.format, pairs_keys(o)) {}
 
-  // Lines [begin, end) of the batch, numbered from first_number. They are
-  // taken in runs: a run's lines are parted first and the memo's slots
-  // they need fetched, then worked out and written.
+  // Lines [begin, end) of the batch, numbered from first_number.
   void work(const std::vector<InputLine>& lines, std::size_t begin, std::size_t end,
             std::size_t first_number, Share& into) {
-    share = &into;
-    share->out.clear();
-    share->complaints.clear();
-    for (std::size_t run = begin; run < end; run += kRun) {
-      const std::size_t n = std::min(kRun, end - run);
-      for (std::size_t k = 0; k < n; ++k) {
-        Parted& p = parted[k];
-        const InputLine& line = lines[run + k];
-        p.kind = Parted::kPair;
-        if (line.too_long) {
-          p.kind = Parted::kTooLong;
-          continue;
-        }
-        // Blank lines and comments.
-        const std::size_t start = line.text.find_first_not_of(" \t");
-        if (start == std::string::npos || line.text[start] == '#') {
-          p.kind = Parted::kSkipped;
-          continue;
-        }
-        p.positions = line_pair(line.text);
-        if (!p.positions) {
-          p.kind = Parted::kFaulty;
-          continue;
-        }
-        memo.prefetch(p.positions->from.degrees);
-        memo.prefetch(p.positions->to.degrees);
-      }
-      for (std::size_t k = 0; k < n; ++k)
-        take(parted[k], lines[run + k].text, first_number + run + k);
-    }
-  }
-
-  // What the first pass over a line found.
-  struct Parted {
-    enum Kind { kPair, kSkipped, kTooLong, kFaulty } kind = kPair;
-    std::optional<LinePair> positions;
-  };
-  static constexpr std::size_t kRun = 16;
-
-  void take(Parted& parted_line, const std::string& line, std::size_t line_number) {
-    if (parted_line.kind == Parted::kSkipped) return;
-    const std::string number = std::to_string(line_number);
-    if (parted_line.kind == Parted::kTooLong) {
-      share->complaints.push_back("Zeile " + number + ": länger als " + std::to_string(kMaxLine) +
+    into.out.clear();
+    into.complaints.clear();
+    for (std::size_t i = begin; i < end; ++i) {
+      const std::string& line = lines[i].text;
+      const std::string number = std::to_string(first_number + i);
+      if (lines[i].too_long) {
+        into.complaints.push_back("Zeile " + number + ": länger als " + std::to_string(kMaxLine) +
                                   " Bytes: " + excerpt(line, charset));
-      return;
-    }
-    if (parted_line.kind == Parted::kFaulty) {
-      share->complaints.push_back("Zeile " + number +
+        continue;
+      }
+      // Blank lines and comments.
+      const std::size_t start = line.find_first_not_of(" \t");
+      if (start == std::string::npos || line[start] == '#') continue;
+      auto positions = line_pair(line);
+      if (!positions) {
+        into.complaints.push_back("Zeile " + number +
                                   ": kein Paar von Positionen: " + excerpt(line, charset));
-      return;
-    }
-    LinePair& positions = *parted_line.positions;
-    const Pair p = compute_pair(std::move(positions.from), std::move(positions.to), U,
-                                options.wgs84, options.points, memo);
-    if (options.format == Format::kText) {
-      share->out += pair_line(
-          p, U, decimals, positions.rest.empty() ? std::string() : utf8_of(positions.rest, charset),
-          charset);
-    } else {
-      writer.begin(share->out);
-      writer.number_text(number);
-      write_pair_fields(writer, p, U, options.wgs84, options.points, memo);
-      writer.text(positions.rest.empty() ? std::string() : utf8_of(positions.rest, charset));
-      writer.end();
+        continue;
+      }
+      const Pair p = compute_pair(std::move(positions->from), std::move(positions->to), U,
+                                  options.wgs84, options.points, memo);
+      if (options.format == Format::kText) {
+        into.out += pair_line(
+            p, U, decimals,
+            positions->rest.empty() ? std::string() : utf8_of(positions->rest, charset), charset);
+      } else {
+        writer.begin(into.out);
+        writer.number_text(number);
+        write_pair_fields(writer, p, U, options.wgs84, options.points, memo);
+        writer.text(positions->rest.empty() ? std::string() : utf8_of(positions->rest, charset));
+        writer.end();
+      }
     }
   }
 
@@ -306,8 +271,6 @@ struct Worker {
   RowWriter writer;
   // A batch's rows and messages: one is filled while the other is put out.
   Share shares[2];
-  Share* share = nullptr;
-  Parted parted[kRun];
 };
 
 }  // namespace
