@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <clocale>
 #include <cmath>
 #include <string>
 
@@ -92,6 +94,18 @@ TEST(PairRule, CoordinateCheckGivesTheRatiosOfTheMendedPosition) {
   EXPECT_EQ(c.note, PairNote::kNone);
   EXPECT_EQ(locator_note("JO61QM", "jO61qM"), PairNote::kEqualLocators);
   EXPECT_EQ(locator_note("JO61QM", "JO61QM52"), PairNote::kNone);
+}
+
+// The blank test that parts the fields of a line tells every byte as the
+// locale does, in the locales a machine always has.
+TEST(PairRule, BlanksAreTheLocalesSpaces) {
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    if (std::setlocale(LC_CTYPE, locale) == nullptr) continue;
+    for (int b = 0; b < 256; ++b)
+      EXPECT_EQ(is_space(static_cast<char>(b)), std::isspace(b) != 0) << locale << " " << b;
+  }
+  std::setlocale(LC_CTYPE, before.c_str());
 }
 
 }  // namespace

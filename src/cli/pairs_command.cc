@@ -82,9 +82,7 @@ struct LinePair {
 // "51.5, 13.4", "51.5;13.4", "N51.5 E13.4"). The rest starts after the
 // second position, its blanks and one comma or semicolon.
 std::optional<LinePair> line_pair(std::string_view line) {
-  const auto separator = [](char c) {
-    return c == ',' || c == ';' || std::isspace(static_cast<unsigned char>(c));
-  };
+  const auto separator = [](char c) { return c == ',' || c == ';' || is_space(c); };
   std::size_t at = 0;  // where the next field is looked for
   const auto field = [&]() -> std::string_view {
     while (at < line.size() && separator(line[at])) ++at;
@@ -104,12 +102,11 @@ std::optional<LinePair> line_pair(std::string_view line) {
   if (!from) return std::nullopt;
   auto to = position();
   if (!to) return std::nullopt;
-  while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+  while (at < line.size() && is_space(line[at])) ++at;
   if (at < line.size() && (line[at] == ',' || line[at] == ';')) ++at;
-  while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+  while (at < line.size() && is_space(line[at])) ++at;
   std::string_view rest = line.substr(at);
-  while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back())))
-    rest.remove_suffix(1);
+  while (!rest.empty() && is_space(rest.back())) rest.remove_suffix(1);
   return LinePair{std::move(*from), std::move(*to), std::string(rest)};
 }
 

@@ -12,12 +12,17 @@ namespace qth {
 namespace {
 
 std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
   return s;
 }
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+// Capitals and digits stay what they are in any locale; other bytes are
+// upper-cased as the locale says.
+char upper(char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
 
 std::optional<NamedPosition> parse_locator(std::string_view text) {
   const std::size_t n = text.size();

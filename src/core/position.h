@@ -2,6 +2,7 @@
 // characters (the centre of the square it names), or decimal degrees.
 #pragma once
 
+#include <cctype>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,13 @@
 #include "core/locator.h"
 
 namespace qth {
+
+// std::isspace for a byte of outside text; the printable ASCII characters,
+// no space in any locale, are told without asking the locale.
+inline bool is_space(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return (b < 0x21 || b > 0x7E) && std::isspace(b) != 0;
+}
 
 struct NamedPosition {
   Position degrees;  // east and north positive
