@@ -184,6 +184,18 @@ void RowWriter::begin(std::string& out) {
 
 void RowWriter::text(std::string_view utf8) {
   next();
+  // Printable ASCII without a quote, a comma (CSV) or a backslash (JSON),
+  // as a locator or a call sign is, stands as it is (in JSON between its
+  // quotes).
+  const char special = json_ ? '\\' : ',';
+  bool plain = true;
+  for (const char c : utf8) plain = plain && c >= 0x20 && c <= 0x7E && c != '"' && c != special;
+  if (plain) {
+    if (json_) out_->push_back('"');
+    out_->append(utf8);
+    if (json_) out_->push_back('"');
+    return;
+  }
   std::string mended;
   if (!utf8::valid(utf8)) {
     for (std::size_t i = 0; i < utf8.size();) utf8::append(mended, utf8::next(utf8, i));
