@@ -99,42 +99,47 @@ bool is_running_program(const std::string& file, const RunningProgram& self, con
   return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && safe_from_others(dir, user);
 }
 
+// The private group of this process's effective user, looked up once.
+std::optional<gid_t> own_private_group() {
+  static const std::optional<gid_t> group = []() -> std::optional<gid_t> {
+    const uid_t uid = ::geteuid();
+    struct passwd pw {};
+    std::string name;
+    gid_t primary = 0;
+    if (!look_up([&](std::vector<char>& buf, bool& found) {
+          struct passwd* entry = nullptr;
+          const int rc = ::getpwuid_r(uid, &pw, buf.data(), buf.size(), &entry);
+          if (rc == 0 && entry != nullptr) {
+            found = true;
+            name = pw.pw_name;
+            primary = pw.pw_gid;
+          }
+          return rc;
+        }))
+      return std::nullopt;
+    Group group{"", primary, {}};
+    if (!look_up([&](std::vector<char>& buf, bool& found) {
+          struct group gr {};
+          struct group* entry = nullptr;
+          const int rc = ::getgrgid_r(primary, &gr, buf.data(), buf.size(), &entry);
+          if (rc == 0 && entry != nullptr) {
+            found = true;
+            group.name = gr.gr_name;
+            for (char** m = gr.gr_mem; m != nullptr && *m != nullptr; ++m)
+              group.members.emplace_back(*m);
+          }
+          return rc;
+        }))
+      return std::nullopt;
+    if (is_private_group({name, uid, primary}, group, accounts_with_group(primary))) return primary;
+    return std::nullopt;
+  }();
+  return group;
+}
+
 }  // namespace
 
-DirUser current_dir_user() {
-  DirUser user{::geteuid(), std::nullopt};
-  struct passwd pw {};
-  std::string name;
-  gid_t primary = 0;
-  if (!look_up([&](std::vector<char>& buf, bool& found) {
-        struct passwd* entry = nullptr;
-        const int rc = ::getpwuid_r(user.uid, &pw, buf.data(), buf.size(), &entry);
-        if (rc == 0 && entry != nullptr) {
-          found = true;
-          name = pw.pw_name;
-          primary = pw.pw_gid;
-        }
-        return rc;
-      }))
-    return user;
-  Group group{"", primary, {}};
-  if (!look_up([&](std::vector<char>& buf, bool& found) {
-        struct group gr {};
-        struct group* entry = nullptr;
-        const int rc = ::getgrgid_r(primary, &gr, buf.data(), buf.size(), &entry);
-        if (rc == 0 && entry != nullptr) {
-          found = true;
-          group.name = gr.gr_name;
-          for (char** m = gr.gr_mem; m != nullptr && *m != nullptr; ++m)
-            group.members.emplace_back(*m);
-        }
-        return rc;
-      }))
-    return user;
-  if (is_private_group({name, user.uid, primary}, group, accounts_with_group(primary)))
-    user.private_group = primary;
-  return user;
-}
+DirUser current_dir_user() { return DirUser{::geteuid(), std::nullopt, true}; }
 
 bool safe_from_others(const std::string& path, const DirUser& user) {
   struct stat st {};
@@ -142,7 +147,9 @@ bool safe_from_others(const std::string& path, const DirUser& user) {
   if (st.st_uid != user.uid && st.st_uid != 0) return false;
   if (st.st_mode & S_IWOTH) return false;
   if ((st.st_mode & S_IWGRP) == 0) return true;
-  return user.private_group && st.st_gid == *user.private_group && !has_access_acl(path);
+  const std::optional<gid_t> group =
+      user.own_private_group ? own_private_group() : user.private_group;
+  return group && st.st_gid == *group && !has_access_acl(path);
 }
 
 RunningProgram program_at(const std::string& path) {

@@ -21,9 +21,14 @@ std::string data_file(const std::string& program_dir, std::string_view name, std
 struct DirUser {
   uid_t uid;
   std::optional<gid_t> private_group;
+  // The private group is that of this process's user, looked up when a
+  // group-writable place first needs it (private_group is then unused).
+  bool own_private_group = false;
 };
-// The effective user of this process; the private group is looked for
-// among the primary group of its account.
+// The effective user of this process. Its private group is looked for
+// among the primary group of its account, which reads the whole user
+// database: that waits until a place that its group can write is judged,
+// which most starts never meet.
 DirUser current_dir_user();
 
 // An account and a group as the user database gives them.
