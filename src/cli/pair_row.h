@@ -55,14 +55,16 @@ class Memo {
     // Times 48, a locator centre's latitude is near an odd integer, its
     // longitude near one that is even.
     TextSlot* s = slot(texts_, (static_cast<double>(degrees) + 180) * 48 + 0.5);
-    if (s == nullptr) s = &scratch_text_;
-    if (!s->used || !same(s->key, degrees)) {
+    if (s != nullptr && s->size != 0 && same(s->key, degrees)) return {s->text, s->size};
+    scratch_text_.clear();
+    append_fixed(scratch_text_, static_cast<double>(degrees), kDegreesDecimals);
+    // A text too long for a slot is not kept.
+    if (s != nullptr && scratch_text_.size() <= sizeof s->text) {
       s->key = degrees;
-      s->used = true;
-      s->text.clear();
-      append_fixed(s->text, static_cast<double>(degrees), kDegreesDecimals);
+      s->size = static_cast<unsigned char>(scratch_text_.size());
+      std::memcpy(s->text, scratch_text_.data(), scratch_text_.size());
     }
-    return s->text;
+    return scratch_text_;
   }
   std::string text(long double degrees) { return std::string(text_view(degrees)); }
 
@@ -73,10 +75,12 @@ class Memo {
     bool used = false;
     Latitude value{};
   };
+  // Kept small, so that more of the table stays in the processor's cache:
+  // the text in place, its size 0 while the slot is free.
   struct TextSlot {
     long double key = 0;
-    bool used = false;
-    std::string text;
+    char text[15] = {};
+    unsigned char size = 0;
   };
   // The slot at the whole part of index (in double, which is quick), or
   // none beyond the table.
@@ -92,7 +96,7 @@ class Memo {
   std::vector<LatitudeSlot> latitudes_;
   std::vector<TextSlot> texts_;
   Latitude scratch_{};
-  TextSlot scratch_text_;
+  std::string scratch_text_;
 };
 
 // The pair from the own position (from) to the foreign one (to) on
