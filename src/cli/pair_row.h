@@ -40,7 +40,10 @@ struct Pair {
 // repeats them. A slot is taken only for the very value it holds.
 class Memo {
  public:
-  Memo() : latitudes_(kLatitudeSlots), texts_(kTextSlots) {}
+  Memo()
+      : latitudes_(kLatitudeSlots),
+        latitude_texts_(kLatitudeSlots),
+        longitude_texts_(kLongitudeSlots) {}
 
   // Valid until the next call.
   const Latitude& latitude(long double degrees) {
@@ -50,26 +53,20 @@ class Memo {
     if (!s->used || !same(s->key, degrees)) *s = {degrees, true, qth::latitude(degrees, kPi)};
     return s->value;
   }
+  // The text of a latitude, and of a longitude (or of any coordinate).
   // Valid until the next call.
-  std::string_view text_view(long double degrees) {
-    // Times 48, a locator centre's latitude is near an odd integer, its
-    // longitude near one that is even.
-    TextSlot* s = slot(texts_, (static_cast<double>(degrees) + 180) * 48 + 0.5);
-    if (s != nullptr && s->size != 0 && same(s->key, degrees)) return {s->text, s->size};
-    scratch_text_.clear();
-    append_fixed(scratch_text_, static_cast<double>(degrees), kDegreesDecimals);
-    // A text too long for a slot is not kept.
-    if (s != nullptr && scratch_text_.size() <= sizeof s->text) {
-      s->key = degrees;
-      s->size = static_cast<unsigned char>(scratch_text_.size());
-      std::memcpy(s->text, scratch_text_.data(), scratch_text_.size());
-    }
-    return scratch_text_;
+  std::string_view latitude_text(long double degrees) {
+    // A locator centre's latitude times 24 lies half way between integers.
+    return text_in(slot(latitude_texts_, (static_cast<double>(degrees) + 90) * 24), degrees);
   }
-  std::string text(long double degrees) { return std::string(text_view(degrees)); }
+  std::string_view longitude_text(long double degrees) {
+    // So does a locator centre's longitude times 12.
+    return text_in(slot(longitude_texts_, (static_cast<double>(degrees) + 180) * 12), degrees);
+  }
+  std::string text(long double degrees) { return std::string(longitude_text(degrees)); }
 
  private:
-  static constexpr std::size_t kLatitudeSlots = 180 * 24 + 1, kTextSlots = 360 * 48 + 1;
+  static constexpr std::size_t kLatitudeSlots = 180 * 24 + 1, kLongitudeSlots = 360 * 12 + 1;
   struct LatitudeSlot {
     long double key = 0;
     bool used = false;
@@ -89,12 +86,25 @@ class Memo {
     if (!(index >= 0 && index < static_cast<double>(slots.size()))) return nullptr;
     return &slots[static_cast<std::size_t>(index)];
   }
+  // The text of degrees from slot s, which is made to hold it; a text
+  // too long for a slot, or one with no slot, is not kept.
+  std::string_view text_in(TextSlot* s, long double degrees) {
+    if (s != nullptr && s->size != 0 && same(s->key, degrees)) return {s->text, s->size};
+    scratch_text_.clear();
+    append_fixed(scratch_text_, static_cast<double>(degrees), kDegreesDecimals);
+    if (s != nullptr && scratch_text_.size() <= sizeof s->text) {
+      s->key = degrees;
+      s->size = static_cast<unsigned char>(scratch_text_.size());
+      std::memcpy(s->text, scratch_text_.data(), scratch_text_.size());
+    }
+    return scratch_text_;
+  }
   // Equal in all ten value bytes of an extended float (the padding beyond
   // them is not read): the same value, and 0 and -0 apart.
   static bool same(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
   std::vector<LatitudeSlot> latitudes_;
-  std::vector<TextSlot> texts_;
+  std::vector<TextSlot> latitude_texts_, longitude_texts_;
   Latitude scratch_{};
   std::string scratch_text_;
 };
