@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,17 +42,18 @@ struct Pair {
 class Memo {
  public:
   Memo()
-      : latitudes_(kLatitudeSlots),
+      : latitudes_(kLatitudeSlots,
+                   qth::latitude(std::numeric_limits<long double>::quiet_NaN(), kPi)),
         latitude_texts_(kLatitudeSlots),
         longitude_texts_(kLongitudeSlots) {}
 
   // Valid until the next call.
   const Latitude& latitude(long double degrees) {
     // A locator centre's latitude times 24 lies half way between integers.
-    LatitudeSlot* s = slot(latitudes_, (static_cast<double>(degrees) + 90) * 24);
+    Latitude* s = slot(latitudes_, (static_cast<double>(degrees) + 90) * 24);
     if (s == nullptr) return scratch_ = qth::latitude(degrees, kPi);
-    if (!s->used || !same(s->key, degrees)) *s = {degrees, true, qth::latitude(degrees, kPi)};
-    return s->value;
+    if (!same(s->degrees, degrees)) *s = qth::latitude(degrees, kPi);
+    return *s;
   }
   // The text of a latitude, and of a longitude (or of any coordinate).
   // Valid until the next call.
@@ -67,11 +69,6 @@ class Memo {
 
  private:
   static constexpr std::size_t kLatitudeSlots = 180 * 24 + 1, kLongitudeSlots = 360 * 12 + 1;
-  struct LatitudeSlot {
-    long double key = 0;
-    bool used = false;
-    Latitude value{};
-  };
   // Kept small, so that more of the table stays in the processor's cache:
   // the text in place, its size 0 while the slot is free.
   struct TextSlot {
@@ -103,7 +100,9 @@ class Memo {
   // them is not read): the same value, and 0 and -0 apart.
   static bool same(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
-  std::vector<LatitudeSlot> latitudes_;
+  // Each slot holds the latitude of the degrees it holds, at first those
+  // of not a number, so that it needs no key and no mark of its own.
+  std::vector<Latitude> latitudes_;
   std::vector<TextSlot> latitude_texts_, longitude_texts_;
   Latitude scratch_{};
   std::string scratch_text_;
