@@ -84,8 +84,10 @@ RadiusTest::RadiusTest(const DistanceTable& table, float U, long double umk)
     for (std::size_t lat = 0; lat < 18; ++lat)
       for (std::size_t lon_digit = 0; lon_digit < 10; ++lon_digit)
         for (std::size_t lat_digit = 0; lat_digit < 10; ++lat_digit)
-          if (mask_.may_be_inside(lon * 10 + lon_digit, lat * 10 + lat_digit))
-            fields_[field_slot('A' + lon, 'A' + lat)] = 1;
+          if (mask_.may_be_inside(lon * 10 + lon_digit, lat * 10 + lat_digit)) {
+            const char pair[2] = {static_cast<char>('A' + lon), static_cast<char>('A' + lat)};
+            fields_[field_slot(pair)] = 1;
+          }
 }
 
 // Whether a record whose first two bytes the field table passed has a
@@ -107,8 +109,7 @@ std::size_t RadiusTest::first_inside(const char* lines, std::size_t records) con
   const std::uint8_t* fields = fields_.get();
   for (std::size_t i = 0; i < records; ++i) {
     const char* loc = lines + i * station_record::kLineSize;
-    const auto* r = reinterpret_cast<const unsigned char*>(loc);
-    if (fields[field_slot(r[0], r[1])] != 0 && candidate_inside(loc)) return i;
+    if (fields[field_slot(loc)] != 0 && candidate_inside(loc)) return i;
   }
   return kNoRecord;
 }
@@ -119,7 +120,7 @@ std::size_t RadiusTest::first_stop(const char* lines, std::size_t count) const {
     const char* loc = lines + i * station_record::kLineSize;
     const auto* r = reinterpret_cast<const unsigned char*>(loc);
     if (r[station_record::kLineSize - 1] != '\n') return i;
-    if (fields[field_slot(r[0], r[1])] != 0 && candidate_inside(loc)) return i;
+    if (fields[field_slot(loc)] != 0 && candidate_inside(loc)) return i;
   }
   return count;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "core/record_match.h"
@@ -128,10 +129,15 @@ class RadiusTest {
   // By the low five bits of a record's first two bytes: 1 where they are
   // those of a valid field pair with a square of the mask in it. Most
   // records of a list spread over the globe are turned away by this one
-  // look; what passes (small letters too) gets all the tests.
-  static constexpr std::size_t kFieldSlots = 32 * 32;
-  static std::size_t field_slot(unsigned char lon, unsigned char lat) {
-    return (lon & 31u) * 32 + (lat & 31u);
+  // look; what passes (small letters too) gets all the tests. The two bytes
+  // are read as one 16-bit value and masked at once (one load and one mask
+  // a record, where shifting and adding them cost the scan more); the table
+  // is filled through the same reading, so the byte order does not matter.
+  static constexpr std::size_t kFieldSlots = 0x1f1f + 1;
+  static std::size_t field_slot(const char* loc) {
+    std::uint16_t two;
+    std::memcpy(&two, loc, sizeof two);
+    return two & 0x1f1fu;
   }
   std::unique_ptr<std::uint8_t[]> fields_;
 };
