@@ -224,20 +224,27 @@ TEST(RecordMatch, FindsTheFirstRecordThatHoldsTheFoldedText) {
       {"an empty text is in every record", lines({"a"}), 1, "", 0},
       {"no records", "", 0, "a", search::kNoRecord},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(search::first_match(c.text.data(), c.records, c.needle), c.want);
+  // With the widest registers where this processor has them, and with the
+  // filter every other processor runs.
+  for (const bool widest : {true, false}) {
+    SCOPED_TRACE(widest ? "widest registers" : "portable filter");
+    search::allow_widest_registers(widest);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(search::first_match(c.text.data(), c.records, c.needle), c.want);
+    }
+    // Every start inside a long run, the filter's steps and its byte-wise rest included.
+    constexpr std::size_t kRun = 40;
+    for (std::size_t i = 0; i < kRun; ++i) {
+      SCOPED_TRACE(i);
+      std::vector<std::string> recs(kRun, std::string(station_record::kSize, 'a'));
+      recs[i].replace(i % 70, 3, "bcD");
+      std::string text;
+      for (const auto& r : recs) text += lines({r});
+      EXPECT_EQ(search::first_match(text.data(), recs.size(), "bcd"), i);
+    }
   }
-  // Every start inside a long run, the filter's steps and its byte-wise rest included.
-  constexpr std::size_t kRun = 40;
-  for (std::size_t i = 0; i < kRun; ++i) {
-    SCOPED_TRACE(i);
-    std::vector<std::string> recs(kRun, std::string(station_record::kSize, 'a'));
-    recs[i].replace(i % 70, 3, "bcD");
-    std::string text;
-    for (const auto& r : recs) text += lines({r});
-    EXPECT_EQ(search::first_match(text.data(), recs.size(), "bcd"), i);
-  }
+  search::allow_widest_registers(true);
 }
 
 // ---------------------------------------------------------------------------

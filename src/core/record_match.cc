@@ -1,5 +1,6 @@
 #include "core/record_match.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -74,13 +75,21 @@ QTH_WIDEST std::size_t wide_match(const char* lines, std::size_t& at, std::size_
   return kNoRecord;
 }
 
+std::atomic<bool> widest_allowed{true};
+
 bool has_wide_registers() {
   static const bool wide = __builtin_cpu_supports("avx512bw");
-  return wide;
+  return wide && widest_allowed.load(std::memory_order_relaxed);
 }
 #endif
 
 }  // namespace
+
+void allow_widest_registers([[maybe_unused]] bool allow) {
+#if defined(__x86_64__)
+  widest_allowed = allow;
+#endif
+}
 
 void lower_case(char* dst, const char* src, std::size_t n) {
   // Without a branch per byte: records mix the cases at random.

@@ -17,4 +17,9 @@ void lower_case(char* dst, const char* src, std::size_t n);
 // is given folded. A match that runs into a line end counts for no record.
 std::size_t first_match(const char* lines, std::size_t records, std::string_view needle);
 
+// Whether first_match may use 64-byte registers where the processor has
+// them (the default). The tests switch them off to run the filter every
+// other processor runs.
+void allow_widest_registers(bool allow);
+
 }  // namespace qth::search
