@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli_test_support.h"
 #include "config_test_support.h"
 #include "test_support.h"
 #include "testing/peak_memory.h"
@@ -20,16 +21,8 @@
 namespace qth::testing {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
 Outcome cli(const std::vector<std::string>& args, SaveOps* ops = nullptr) {
-  std::istringstream in;
-  std::ostringstream out, err;
-  const int status = cli::run(args, "/nonexistent-qthcalc-dir", {in, out, err}, ops);
-  return {status, out.str(), err.str()};
+  return run_cli(args, kNoProgramDir, "", ops);
 }
 
 std::string fixture(const std::string& name) {

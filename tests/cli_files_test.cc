@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli_test_support.h"
 #include "config_test_support.h"
 #include "fifo_guard.h"
 #include "import_test_support.h"
@@ -23,16 +24,8 @@
 namespace qth::testing {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
 Outcome cli(const std::vector<std::string>& args, const std::string& dir, SaveOps* ops = nullptr) {
-  std::istringstream in;
-  std::ostringstream out, err;
-  const int status = cli::run(args, dir, {in, out, err}, ops);
-  return {status, out.str(), err.str()};
+  return run_cli(args, dir, "", ops);
 }
 
 const std::string kCsv =

@@ -8,30 +8,13 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli_test_support.h"
 
 namespace qth::testing {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
 Outcome cli(const std::vector<std::string>& args, const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  const int status = cli::run(args, "/nonexistent-qthcalc-dir", {in, out, err});
-  return {status, out.str(), err.str()};
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-  }
-  return out;
+  return run_cli(args, kNoProgramDir, input);
 }
 
 // The last two fields of a CSV line without quotes.

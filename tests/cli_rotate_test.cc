@@ -11,22 +11,13 @@
 
 #include "cli/command_line.h"
 #include "cli/options.h"
+#include "cli_test_support.h"
 #include "rotator_fixture.h"
 
 namespace qth::testing {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome cli(const std::vector<std::string>& args) {
-  std::istringstream in;
-  std::ostringstream out, err;
-  const int status = cli::run(args, "/nonexistent-qthcalc-dir", {in, out, err});
-  return {status, out.str(), err.str()};
-}
+Outcome cli(const std::vector<std::string>& args) { return run_cli(args); }
 
 // QTHCALC_ROTATOR for the time of a test.
 struct Environment {

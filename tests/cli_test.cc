@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli_test_support.h"
 #include "core/position.h"
 #include "core/settings.h"
 #include "search_fixture.h"
@@ -22,36 +23,15 @@
 namespace qth::testing {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome cli(const std::vector<std::string>& args,
-            const std::string& dir = "/nonexistent-qthcalc-dir", const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  const int status = cli::run(args, dir, {in, out, err});
-  return {status, out.str(), err.str()};
+Outcome cli(const std::vector<std::string>& args, const std::string& dir = kNoProgramDir,
+            const std::string& input = "") {
+  return run_cli(args, dir, input);
 }
 
 // The same in a locale of another character set.
 Outcome cli_in(const std::string& charset, const std::vector<std::string>& args,
-               const std::string& dir = "/nonexistent-qthcalc-dir", const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  const int status = cli::run(args, dir, {in, out, err, charset});
-  return {status, out.str(), err.str()};
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-  }
-  return out;
+               const std::string& dir = kNoProgramDir, const std::string& input = "") {
+  return run_cli(args, dir, input, nullptr, charset);
 }
 
 std::string trimmed(std::string s) {
