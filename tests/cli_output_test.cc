@@ -43,6 +43,19 @@ TEST(FixedFigures, AsTheLibraryRoundsThem) {
   }
   // Exact halves at each number of decimals.
   for (int k = 0; k < 2000; ++k) values.push_back((2 * k + 1) / 1024.0);
+  // The doubles nearest to a decimal half way between two figures, and
+  // their neighbours: the product with the power of ten may round to the
+  // half exactly, and only what rounding took off decides.
+  for (int d = 0; d <= 9; ++d)
+    for (int k = 0; k < 3000; ++k) {
+      const double half = (2 * static_cast<double>(rng() % 100000000) + 1) / 2 / std::pow(10.0, d);
+      double v = half;
+      for (int step = 0; step < 3; ++step) v = std::nextafter(v, 0.0);
+      for (int step = 0; step < 7; ++step, v = std::nextafter(v, INFINITY)) {
+        values.push_back(v);
+        values.push_back(-v);
+      }
+    }
   for (const double v : values)
     for (int d = 0; d <= 9; ++d) {
       std::string got;

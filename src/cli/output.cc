@@ -92,53 +92,88 @@ char* digits_before(char* at, std::uint64_t n, int width = 1) {
   return at;
 }
 
-// n / 10^D with D decimals, trailing zeros and a bare point dropped.
+// The number of decimal digits of n (1 for 0).
+int digit_count(std::uint64_t n) {
+  int count = 1;
+  for (std::uint64_t p = 10; count < 20 && n >= p; p *= 10) ++count;
+  return count;
+}
+
+// n / 10^D with D decimals, trailing zeros and a bare point dropped,
+// written from `to` on; their end is returned. At most 18 bytes for n
+// below 2^52. The digits go to their place at once: gathered elsewhere and
+// copied, they would be read back before the processor has them in its cache.
 template <int D>
-void append_scaled(std::string& out, std::uint64_t n, bool negative) {
+char* put_scaled(char* to, std::uint64_t n, bool negative) {
   constexpr std::uint64_t kTen = [] {
     std::uint64_t t = 1;
     for (int i = 0; i < D; ++i) t *= 10;
     return t;
   }();
-  char buf[40];
-  char* const end = buf + sizeof buf;
-  char* at = end;
-  std::uint64_t whole = n / kTen, part = n % kTen;
-  if (part != 0) {
-    int digits = D;
+  if (negative && n != 0) *to++ = '-';
+  const std::uint64_t whole = n / kTen;
+  std::uint64_t part = n % kTen;
+  int decimals = D;
+  if (part != 0)
     while (part % 10 == 0) {
       part /= 10;
-      --digits;
+      --decimals;
     }
-    at = digits_before(at, part, digits);
+  char* const end = to + digit_count(whole) + (part != 0 ? 1 + decimals : 0);
+  char* at = end;
+  if (part != 0) {
+    at = digits_before(at, part, decimals);
     *--at = '.';
   }
-  at = digits_before(at, whole);
-  if (negative && n != 0) *--at = '-';
-  out.append(at, end);
+  digits_before(at, whole);
+  return end;
+}
+
+// The most quick_fixed writes.
+constexpr std::size_t kQuickFixedBytes = 18;
+
+// What append_fixed writes for v, from `to` on, where the quick way gives
+// it: its end; nullptr elsewhere.
+char* quick_fixed(char* to, double v, int decimals) {
+  // For |v| times the power of ten below 2^52, the digits the library's
+  // conversion gives are those of the integer nearest to the exact product
+  // (half to even). The product x rounded to double lies within half its
+  // step of the exact one, and fma gives the difference exactly; the step
+  // is at most 1/2, so x's distance to the integer below it decides, but
+  // where it is exactly 1/2, and then the difference does.
+  static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  static char* (*const kScaled[])(char*, std::uint64_t, bool) = {
+      put_scaled<0>, put_scaled<1>, put_scaled<2>, put_scaled<3>, put_scaled<4>,
+      put_scaled<5>, put_scaled<6>, put_scaled<7>, put_scaled<8>, put_scaled<9>};
+  if (decimals < 0 || decimals > 9) return nullptr;
+  const double p = kPowers[decimals];
+  const double a = std::fabs(v);
+  const double x = a * p;
+  if (!(x < 0x1p52)) return nullptr;  // NaN too
+  std::uint64_t n = 0;
+  // Below 1/4 the exact product rounds to 0 (and its difference to x might
+  // not be exact).
+  if (x >= 0.25) {
+    const double below = std::floor(x);
+    const double frac = x - below;  // exact
+    n = static_cast<std::uint64_t>(below);
+    if (frac > 0.5) {
+      ++n;
+    } else if (frac == 0.5) {
+      const double rest = std::fma(a, p, -x);
+      if (rest > 0 || (rest == 0 && n % 2 != 0)) ++n;
+    }
+  }
+  return kScaled[decimals](to, n, v < 0);
 }
 
 }  // namespace
 
 void append_fixed(std::string& out, double v, int decimals) {
-  // Where v times the power of ten is exact (as for a float with up to 6
-  // decimals, a float's worth of bits and 20 more), rounding that product
-  // half to even gives the digits the library's conversion gives, without
-  // its general cost.
-  static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-  static void (*const kScaled[])(std::string&, std::uint64_t, bool) = {
-      append_scaled<0>, append_scaled<1>, append_scaled<2>, append_scaled<3>, append_scaled<4>,
-      append_scaled<5>, append_scaled<6>, append_scaled<7>, append_scaled<8>, append_scaled<9>};
-  if (decimals >= 0 && decimals <= 9) {
-    const double p = kPowers[decimals];
-    const double x = v * p;
-    if (std::fabs(x) < 0x1p52 && std::fma(v, p, -x) == 0) {
-      // Adding and taking off 2^52 rounds to an integer half to even.
-      const double a = std::fabs(x);
-      const auto n = static_cast<std::uint64_t>((a + 0x1p52) - 0x1p52);
-      kScaled[decimals](out, n, x < 0);
-      return;
-    }
+  char buf[kQuickFixedBytes];
+  if (const char* end = quick_fixed(buf, v, decimals)) {
+    out.append(buf, static_cast<std::size_t>(end - buf));
+    return;
   }
   out += fixed(v, decimals);
 }
@@ -170,7 +205,13 @@ RowWriter::RowWriter(Format format, std::vector<std::string> keys)
       append_json_string(separator, keys_[i]);
       separator += ": ";
     }
-    separators_.push_back(std::move(separator));
+    Separator s;
+    s.size = separator.size();
+    if (separator.size() <= sizeof s.text)
+      std::memcpy(s.text, separator.data(), separator.size());
+    else
+      s.long_text = std::move(separator);
+    separators_.push_back(std::move(s));
   }
 }
 
@@ -179,7 +220,11 @@ RowWriter::RowWriter(Format format, std::vector<std::string> keys)
 void RowWriter::begin(std::string& out) {
   out_ = &out;
   field_ = 0;
-  if (json_) out += ",\n  {";
+  used_ = 0;
+  if (json_) {
+    std::memcpy(room(5), ",\n  {", 5);
+    used_ += 5;
+  }
 }
 
 void RowWriter::text(std::string_view utf8) {
@@ -190,6 +235,13 @@ void RowWriter::text(std::string_view utf8) {
   const char special = json_ ? '\\' : ',';
   bool plain = true;
   for (const char c : utf8) plain = plain && c >= 0x20 && c <= 0x7E && c != '"' && c != special;
+  if (plain && utf8.size() <= kRowBytes - 2) {
+    if (json_) put("\"", 1);
+    put(utf8.data(), utf8.size());
+    if (json_) put("\"", 1);
+    return;
+  }
+  flush();
   if (plain) {
     if (json_) out_->push_back('"');
     out_->append(utf8);
@@ -209,27 +261,42 @@ void RowWriter::text(std::string_view utf8) {
 
 void RowWriter::number(double v) {
   next();
+  flush();
   append_shortest(*out_, v);
 }
 
 void RowWriter::number(float v) {
   next();
+  flush();
   append_shortest(*out_, v);
 }
 
 void RowWriter::number(double v, int decimals) {
   next();
+  if (const char* end = quick_fixed(room(kQuickFixedBytes), v, decimals)) {
+    used_ = static_cast<std::size_t>(end - row_);
+    return;
+  }
+  flush();
   append_fixed(*out_, v, decimals);
 }
 
 void RowWriter::number_text(std::string_view shortest) {
   next();
+  if (shortest.size() <= kRowBytes) {
+    put(shortest.data(), shortest.size());
+    return;
+  }
+  flush();
   *out_ += shortest;
 }
 
 void RowWriter::none() {
   next();
-  if (json_) *out_ += "null";
+  if (json_) {
+    std::memcpy(room(4), "null", 4);
+    used_ += 4;
+  }
 }
 
 void RowWriter::value(const Value& v) {
@@ -241,7 +308,16 @@ void RowWriter::value(const Value& v) {
     none();
 }
 
-void RowWriter::end() { *out_ += json_ ? "}" : "\r\n"; }
+void RowWriter::end() {
+  if (json_) {
+    *room(1) = '}';
+    used_ += 1;
+  } else {
+    std::memcpy(room(2), "\r\n", 2);
+    used_ += 2;
+  }
+  flush();
+}
 
 TableOut::TableOut(std::ostream& out, const RowWriter& writer) : out_(out), json_(writer.json()) {
   if (json_) {

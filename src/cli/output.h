@@ -3,6 +3,7 @@
 // same keys), and text converted to the terminal's character set.
 #pragma once
 
+#include <cstring>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -71,20 +72,73 @@ class RowWriter {
   void end();
 
  private:
-  void next() {
-    const std::string& s = separators_[field_++];
-    if (s.size() == 1)
-      out_->push_back(s[0]);
-    else
-      out_->append(s);
+  // A row is gathered in row_ and goes to *out_ in one piece at its end, or
+  // before a piece that does not fit in what is left of row_; a big piece
+  // goes to *out_ straight.
+  static constexpr std::size_t kRowBytes = 1024;
+  // Room for n more bytes in row_ (n at most kRowBytes).
+  char* room(std::size_t n) {
+    if (kRowBytes - used_ < n) flush();
+    return row_ + used_;
   }
+  void flush() {
+    out_->append(row_, used_);
+    used_ = 0;
+  }
+  // n bytes from `from` into row_, with room for them made; quicker than
+  // memcpy for the short pieces a row is made of.
+  void put(const char* from, std::size_t n) {
+    char* to = room(n);
+    used_ += n;
+    if (n > 16) {
+      std::memcpy(to, from, n);
+    } else if (n >= 8) {
+      // Two 8-byte pieces that may overlap.
+      char a[8], b[8];
+      std::memcpy(a, from, 8);
+      std::memcpy(b, from + n - 8, 8);
+      std::memcpy(to, a, 8);
+      std::memcpy(to + n - 8, b, 8);
+    } else if (n >= 4) {
+      char a[4], b[4];
+      std::memcpy(a, from, 4);
+      std::memcpy(b, from + n - 4, 4);
+      std::memcpy(to, a, 4);
+      std::memcpy(to + n - 4, b, 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  }
+  // What goes before the next field.
+  void next() {
+    const Separator& s = separators_[field_++];
+    if (s.size <= sizeof s.text) {
+      // The whole slot is copied (quicker than its size), only its text counts.
+      std::memcpy(room(sizeof s.text), s.text, sizeof s.text);
+      used_ += s.size;
+    } else {
+      flush();
+      out_->append(s.long_text);
+    }
+  }
+
+  // What goes before a field: the comma, and in JSON the key; in text[]
+  // where it fits, else in long_text.
+  struct Separator {
+    char text[48] = {};
+    std::size_t size = 0;
+    std::string long_text;
+  };
 
   bool json_;
   std::vector<std::string> keys_;
-  // What goes before each field: the comma, and in JSON the key.
-  std::vector<std::string> separators_;
+  std::vector<Separator> separators_;
   std::string* out_ = nullptr;
   std::size_t field_ = 0;
+  char row_[kRowBytes];
+  std::size_t used_ = 0;  // bytes of row_ that hold the row
 };
 
 // A table on a stream. Made, it writes the CSV header line or the opening of
