@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <istream>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -266,8 +269,72 @@ struct Worker {
   std::string charset;  // of the input, for the messages
   Memo memo;
   RowWriter writer;
-  // A batch's rows and messages: one is filled while the other is put out.
-  Share shares[2];
+};
+
+// Threads that work out the pieces of one batch at a time, each piece on
+// whichever is free, so that one that shares its processor with the
+// reading and writing takes fewer. A piece is worked out with the memo and
+// writer of the thread that takes it; what it writes does not depend on
+// which thread that is.
+class Pool {
+ public:
+  // work(worker, piece): one piece with that worker's memo and writer.
+  using Work = std::function<void(Worker&, std::size_t)>;
+  explicit Pool(std::vector<std::unique_ptr<Worker>>& workers) : workers_(workers) {}
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+  ~Pool() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    start_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  // Begins pieces [0, pieces) of work; the last batch must be finished.
+  // Threads are started as the pieces of a batch need them.
+  void begin(std::size_t pieces, Work work) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      work_ = std::move(work);
+      pieces_ = pieces;
+      next_ = done_ = 0;
+    }
+    while (threads_.size() < std::min(pieces, workers_.size())) {
+      Worker& w = *workers_[threads_.size()];
+      threads_.emplace_back([this, &w] { serve(w); });
+    }
+    start_.notify_all();
+  }
+  // Waits until every piece that was begun is worked out.
+  void finish() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [this] { return done_ == pieces_; });
+  }
+
+ private:
+  void serve(Worker& w) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      start_.wait(lock, [this] { return quit_ || next_ < pieces_; });
+      if (quit_) return;
+      const std::size_t piece = next_++;
+      const Work work = work_;
+      lock.unlock();
+      work(w, piece);
+      lock.lock();
+      if (++done_ == pieces_) finished_.notify_one();
+    }
+  }
+
+  std::vector<std::unique_ptr<Worker>>& workers_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable start_, finished_;
+  Work work_;
+  std::size_t pieces_ = 0, next_ = 0, done_ = 0;
+  bool quit_ = false;
 };
 
 }  // namespace
@@ -306,11 +373,16 @@ int pairs(Context& ctx) {
     }
     return true;
   };
+  // A batch is worked out in four pieces for each worker, of at least
+  // kMinPiece lines (fewer pieces are written in fewer pieces); the rows
+  // and messages of each go to a share of their own, one set of shares
+  // filled while the other is put out.
+  constexpr std::size_t kMinPiece = 256;
+  std::vector<Share> shares[2];
   // A batch's rows are put out while the workers work out the next one.
   // False on a write fault (the caller tells it).
   const auto put_out = [&](int slot) {
-    for (const std::unique_ptr<Worker>& w : workers) {
-      Share& share = w->shares[slot];
+    for (Share& share : shares[slot]) {
       if (!share.used) continue;
       share.used = false;
       for (const std::string& c : share.complaints) ctx.complain(c);
@@ -327,23 +399,25 @@ int pairs(Context& ctx) {
   std::size_t number = 1;  // of the batch's first line
   bool more = read_batch(lines, number);
   int slot = 0;  // of the shares the workers fill
+  // Made after the lines, so that its threads end before the lines go.
+  Pool pool(workers);
   while (!lines.empty()) {
-    // A short batch is not worth more than one worker.
-    const std::size_t parts = lines.size() < 1024 ? 1 : workers.size();
-    std::vector<std::thread> running;
-    for (std::size_t k = 0; k < parts; ++k) {
-      const std::size_t begin = lines.size() * k / parts, end = lines.size() * (k + 1) / parts;
-      workers[k]->shares[slot].used = true;
-      running.emplace_back([&, k, begin, end, slot] {
-        workers[k]->work(lines, begin, end, number, workers[k]->shares[slot]);
-      });
-    }
+    const std::size_t pieces =
+        std::min((lines.size() + kMinPiece - 1) / kMinPiece, workers.size() * 4);
+    const std::size_t piece = (lines.size() + pieces - 1) / pieces;
+    std::vector<Share>& into = shares[slot];
+    if (into.size() < pieces) into.resize(pieces);
+    for (std::size_t k = 0; k < pieces; ++k) into[k].used = true;
+    pool.begin(pieces, [&lines, &into, number, piece](Worker& w, std::size_t k) {
+      const std::size_t begin = k * piece, end = std::min(lines.size(), begin + piece);
+      w.work(lines, begin, end, number, into[k]);
+    });
     const bool written = put_out(1 - slot);
     if (written && more)
       more = read_batch(next, number + lines.size());
     else
       next.clear();
-    for (std::thread& t : running) t.join();
+    pool.finish();
     if (!written) return 1;
     number += lines.size();
     lines.swap(next);
