@@ -95,8 +95,8 @@ char* digits_before(char* at, std::uint64_t n, int width = 1) {
 // The number of decimal digits of n (1 for 0).
 int digit_count(std::uint64_t n) {
   int count = 1;
-  for (std::uint64_t p = 10; count < 20 && n >= p; p *= 10) ++count;
-  return count;
+  for (; n >= 100; n /= 100) count += 2;
+  return count + (n >= 10 ? 1 : 0);
 }
 
 // n / 10^D with D decimals, trailing zeros and a bare point dropped,
@@ -112,20 +112,16 @@ char* put_scaled(char* to, std::uint64_t n, bool negative) {
   }();
   if (negative && n != 0) *to++ = '-';
   const std::uint64_t whole = n / kTen;
-  std::uint64_t part = n % kTen;
-  int decimals = D;
-  if (part != 0)
-    while (part % 10 == 0) {
-      part /= 10;
-      --decimals;
-    }
-  char* const end = to + digit_count(whole) + (part != 0 ? 1 + decimals : 0);
-  char* at = end;
-  if (part != 0) {
-    at = digits_before(at, part, decimals);
-    *--at = '.';
+  char* end = to + digit_count(whole);
+  digits_before(end, whole);
+  if constexpr (D > 0) {
+    // All D decimals, then the trailing zeros taken back (the point stops it).
+    *end = '.';
+    digits_before(end + 1 + D, n % kTen, D);
+    char* last = end + D;
+    while (*last == '0') --last;
+    end = *last == '.' ? last : last + 1;
   }
-  digits_before(at, whole);
   return end;
 }
 
@@ -154,9 +150,8 @@ char* quick_fixed(char* to, double v, int decimals) {
   // Below 1/4 the exact product rounds to 0 (and its difference to x might
   // not be exact).
   if (x >= 0.25) {
-    const double below = std::floor(x);
-    const double frac = x - below;  // exact
-    n = static_cast<std::uint64_t>(below);
+    n = static_cast<std::uint64_t>(static_cast<std::int64_t>(x));  // x's whole part
+    const double frac = x - static_cast<double>(n);                // exact
     if (frac > 0.5) {
       ++n;
     } else if (frac == 0.5) {
