@@ -23,16 +23,22 @@ Pair compute_pair(NamedPosition from, NamedPosition to, float U, bool wgs84, boo
   Pair p;
   p.from = std::move(from);
   p.to = std::move(to);
+  compute_pair(p, U, wgs84, points, memo);
+  return p;
+}
+
+void compute_pair(Pair& p, float U, bool wgs84, bool points, Memo& memo) {
   // Kept here for the pair: the memo's reference is valid until its next call.
   Latitude kept[2];
   int n = 0;
   p.result = pair_result(p.from, p.to, U, [&](long double degrees) -> const Latitude& {
     return kept[n++ % 2] = memo.latitude(degrees);
   });
+  p.wgs84.reset();
   if (wgs84 && p.result.note == PairNote::kNone)
     p.wgs84 = wgs84_geodesic(p.from.degrees, p.to.degrees);
+  p.points.reset();
   if (points) p.points = pair_points(p.from, p.to);
-  return p;
 }
 
 namespace {

@@ -114,6 +114,8 @@ class Memo {
 // pairs can use again.
 Pair compute_pair(NamedPosition from, NamedPosition to, float U, bool wgs84, bool points,
                   Memo& memo);
+// The same for the positions p holds, into p.
+void compute_pair(Pair& p, float U, bool wgs84, bool points, Memo& memo);
 
 // The contest points between two positions: only locators of 6, 8 or 10
 // characters score, on 111.2 km per degree whatever the circumference.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -73,18 +74,15 @@ std::string figures_line(const Pair& p, float U, int d, const std::string& chars
 constexpr std::size_t kMaxLine = 4096;
 constexpr std::size_t kShownChars = 80;
 
-// The positions at the start of one --pairs line, and the rest of the line
-// after them, as it stands (a call sign, a QSO number ...).
-struct LinePair {
-  NamedPosition from, to;
-  std::string rest;
-};
-
 // Fields are parted by blanks, commas and semicolons. A position is one
 // field (a locator) or two (latitude and longitude: "51.5,13.4",
 // "51.5, 13.4", "51.5;13.4", "N51.5 E13.4"). The rest starts after the
-// second position, its blanks and one comma or semicolon.
-std::optional<LinePair> line_pair(std::string_view line) {
+// second position, its blanks and one comma or semicolon. The positions
+// at the start of one --pairs line into from and to, and the rest of the
+// line after them into rest, as it stands (a call sign, a QSO number ...);
+// false when the line does not start with two positions.
+bool line_pair(std::string_view line, NamedPosition& from, NamedPosition& to,
+               std::string_view& rest) {
   const auto separator = [](char c) { return c == ',' || c == ';' || is_space(c); };
   std::size_t at = 0;  // where the next field is looked for
   const auto field = [&]() -> std::string_view {
@@ -93,24 +91,26 @@ std::optional<LinePair> line_pair(std::string_view line) {
     while (at < line.size() && !separator(line[at])) ++at;
     return line.substr(begin, at - begin);
   };
-  const auto position = [&]() -> std::optional<NamedPosition> {
+  const auto position = [&](NamedPosition& into) {
     const std::string_view first = field();
-    if (first.empty()) return std::nullopt;
-    if (auto p = parse_position(first); p && !p->locator.empty()) return p;
-    const std::string_view second = field();
-    if (second.empty()) return std::nullopt;
-    return parse_position(std::string(first) + "," + std::string(second));
+    if (first.empty()) return false;
+    std::optional<NamedPosition> p = parse_position(first);
+    if (!p || p->locator.empty()) {
+      const std::string_view second = field();
+      if (second.empty()) return false;
+      p = parse_position(std::string(first) + "," + std::string(second));
+      if (!p) return false;
+    }
+    into = std::move(*p);
+    return true;
   };
-  auto from = position();
-  if (!from) return std::nullopt;
-  auto to = position();
-  if (!to) return std::nullopt;
+  if (!position(from) || !position(to)) return false;
   while (at < line.size() && is_space(line[at])) ++at;
   if (at < line.size() && (line[at] == ',' || line[at] == ';')) ++at;
   while (at < line.size() && is_space(line[at])) ++at;
-  std::string_view rest = line.substr(at);
+  rest = line.substr(at);
   while (!rest.empty() && is_space(rest.back())) rest.remove_suffix(1);
-  return LinePair{std::move(*from), std::move(*to), std::string(rest)};
+  return true;
 }
 
 // A faulty line as its message shows it: at most kShownChars characters
@@ -232,32 +232,31 @@ struct Worker {
     into.complaints.clear();
     for (std::size_t i = begin; i < end; ++i) {
       const std::string& line = lines[i].text;
-      const std::string number = std::to_string(first_number + i);
       if (lines[i].too_long) {
-        into.complaints.push_back("Zeile " + number + ": länger als " + std::to_string(kMaxLine) +
-                                  " Bytes: " + excerpt(line, charset));
+        into.complaints.push_back("Zeile " + std::to_string(first_number + i) + ": länger als " +
+                                  std::to_string(kMaxLine) + " Bytes: " + excerpt(line, charset));
         continue;
       }
       // Blank lines and comments.
       const std::size_t start = line.find_first_not_of(" \t");
       if (start == std::string::npos || line[start] == '#') continue;
-      auto positions = line_pair(line);
-      if (!positions) {
-        into.complaints.push_back("Zeile " + number +
+      std::string_view rest;
+      if (!line_pair(line, pair.from, pair.to, rest)) {
+        into.complaints.push_back("Zeile " + std::to_string(first_number + i) +
                                   ": kein Paar von Positionen: " + excerpt(line, charset));
         continue;
       }
-      const Pair p = compute_pair(std::move(positions->from), std::move(positions->to), U,
-                                  options.wgs84, options.points, memo);
+      compute_pair(pair, U, options.wgs84, options.points, memo);
       if (options.format == Format::kText) {
-        into.out += pair_line(
-            p, U, decimals,
-            positions->rest.empty() ? std::string() : utf8_of(positions->rest, charset), charset);
+        into.out += pair_line(pair, U, decimals,
+                              rest.empty() ? std::string() : utf8_of(rest, charset), charset);
       } else {
+        char number[24];
+        const auto n = std::to_chars(number, number + sizeof number, first_number + i);
         writer.begin(into.out);
-        writer.number_text(number);
-        write_pair_fields(writer, p, U, options.wgs84, options.points, memo);
-        writer.text(positions->rest.empty() ? std::string() : utf8_of(positions->rest, charset));
+        writer.number_text({number, static_cast<std::size_t>(n.ptr - number)});
+        write_pair_fields(writer, pair, U, options.wgs84, options.points, memo);
+        writer.text(rest.empty() ? std::string() : utf8_of(rest, charset));
         writer.end();
       }
     }
@@ -269,6 +268,7 @@ struct Worker {
   std::string charset;  // of the input, for the messages
   Memo memo;
   RowWriter writer;
+  Pair pair;  // the line's, kept so that its strings keep their room
 };
 
 // Threads that work out the pieces of one batch at a time, each piece on

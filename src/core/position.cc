@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace qth {
 
@@ -27,8 +28,8 @@ char upper(char c) {
 std::optional<NamedPosition> parse_locator(std::string_view text) {
   const std::size_t n = text.size();
   if (n < 2 || n > 12 || n % 2 != 0) return std::nullopt;
-  std::string loc;
-  for (char c : text) loc.push_back(upper(c));
+  std::string loc(text);
+  for (char& c : loc) c = upper(c);
   // The sixth pair, digits again, is only for reading a position.
   for (std::size_t i = 0; i < n; ++i)
     if (i < 10 ? !locator_char_valid(i, loc[i]) : loc[i] < '0' || loc[i] > '9') return std::nullopt;
@@ -74,7 +75,7 @@ std::optional<NamedPosition> parse_locator(std::string_view text) {
     }
     p = {lon + w / 2, lat + h / 2};
   }
-  return NamedPosition{p, loc, std::string(text)};
+  return NamedPosition{p, std::move(loc), std::string(text)};
 }
 
 bool latitude_letter(char c) { return c == 'N' || c == 'S'; }
