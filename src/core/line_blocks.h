@@ -41,7 +41,7 @@ class LineBlock {
   // The whole lines (75 bytes each, a line end last) at the block's start:
   // all its records but one the file ends in.
   std::size_t whole_lines() const { return lines_; }
-  const char* line(std::size_t i) const { return buf_.get() + i * station_record::kLineSize; }
+  const char* line(std::size_t i) const { return data_ + i * station_record::kLineSize; }
   std::uint64_t offset(std::size_t i) const { return start_ + i * station_record::kLineSize; }
   // Offset of the line after record i (for a last record without line end:
   // the end of the file).
@@ -52,6 +52,8 @@ class LineBlock {
  private:
   std::size_t capacity_;  // lines
   std::unique_ptr<char[]> buf_;
+  char* page_;            // the first page boundary in buf_
+  char* data_ = nullptr;  // the lines: at the place of `start` in its page
   std::uint64_t start_ = 0;
   std::size_t lines_ = 0, tail_ = 0, records_ = 0;
   bool last_ = false;
