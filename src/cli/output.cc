@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <strings.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -92,11 +93,21 @@ char* digits_before(char* at, std::uint64_t n, int width = 1) {
   return at;
 }
 
-// The number of decimal digits of n (1 for 0).
+// The number of decimal digits of n (1 for 0), without a branch the
+// processor could guess wrong: from the number of its bits, 1233 / 4096
+// being just above log10(2), then one comparison.
 int digit_count(std::uint64_t n) {
-  int count = 1;
-  for (; n >= 100; n /= 100) count += 2;
-  return count + (n >= 10 ? 1 : 0);
+  static constexpr auto kPowers = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t p = 1;
+    for (std::uint64_t& v : powers) {
+      v = p;
+      p *= 10;  // past the last, a harmless wrap
+    }
+    return powers;
+  }();
+  const int below = (64 - __builtin_clzll(n | 1)) * 1233 >> 12;
+  return below + ((n | 1) >= kPowers[below] ? 1 : 0);
 }
 
 // n / 10^D with D decimals, trailing zeros and a bare point dropped,
@@ -152,11 +163,12 @@ char* quick_fixed(char* to, double v, int decimals) {
   if (x >= 0.25) {
     n = static_cast<std::uint64_t>(static_cast<std::int64_t>(x));  // x's whole part
     const double frac = x - static_cast<double>(n);                // exact
-    if (frac > 0.5) {
-      ++n;
-    } else if (frac == 0.5) {
+    if (frac == 0.5) [[unlikely]] {
       const double rest = std::fma(a, p, -x);
       if (rest > 0 || (rest == 0 && n % 2 != 0)) ++n;
+    } else {
+      // Half the figures round up: as a sum, not as a guess.
+      n += frac > 0.5 ? 1 : 0;
     }
   }
   return kScaled[decimals](to, n, v < 0);
