@@ -208,8 +208,21 @@ std::vector<std::string> pairs_keys(const Options& o) {
   return keys;
 }
 
-// What a worker wrote and said of its part of a batch.
-struct Share {
+// How many lines ahead a worker asks for the lines it will take, and the
+// processor's instruction that asks for one (the compiler's builtin can be
+// left out).
+constexpr std::size_t kAhead = 8;
+void fetch(const void* p) {
+#if defined(__x86_64__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p);
+#endif
+}
+
+// What a worker wrote and said of its part of a batch. Each share has a
+// cache line of its own: the workers write beside each other.
+struct alignas(64) Share {
   std::string out;
   std::vector<std::string> complaints;
   bool used = false;  // holds a part that is still to be put out
@@ -231,6 +244,9 @@ struct Worker {
     into.out.clear();
     into.complaints.clear();
     for (std::size_t i = begin; i < end; ++i) {
+      // The lines were written on the reading thread's processor: asked
+      // for a few lines ahead, they come while this one is worked out.
+      if (i + kAhead < end) fetch(&lines[i + kAhead]);
       const std::string& line = lines[i].text;
       if (lines[i].too_long) {
         into.complaints.push_back("Zeile " + std::to_string(first_number + i) + ": länger als " +
