@@ -85,10 +85,10 @@ void write_pair_fields(RowWriter& w, const Pair& p, float U, bool wgs84, bool po
   w.text(name_of(p.from));
   w.text(name_of(p.to));
   // The positions as given, not as the figures were computed with.
-  w.number_text(memo.latitude_text(p.from.degrees.lat));
-  w.number_text(memo.longitude_text(p.from.degrees.lon));
-  w.number_text(memo.latitude_text(p.to.degrees.lat));
-  w.number_text(memo.longitude_text(p.to.degrees.lon));
+  w.number_text(memo.latitude_text(p.from));
+  w.number_text(memo.longitude_text(p.from));
+  w.number_text(memo.latitude_text(p.to));
+  w.number_text(memo.longitude_text(p.to));
   const PairResult& r = p.result;
   if (r.note != PairNote::kNone) {
     for (int i = 0; i < 7; ++i) w.none();

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "cli/output.h"
+#include "core/distance_table.h"
 #include "core/great_circle.h"
+#include "core/locator.h"
 #include "core/pair_rule.h"
 #include "core/position.h"
 #include "core/wgs84.h"
@@ -66,6 +68,20 @@ class Memo {
     return text_in(slot(longitude_texts_, (static_cast<double>(degrees) + 180) * 12), degrees);
   }
   std::string text(long double degrees) { return std::string(longitude_text(degrees)); }
+  // The same for a position's latitude and longitude; a valid six-character
+  // locator finds its slots by its characters.
+  std::string_view latitude_text(const NamedPosition& p) {
+    return text_in(p.locator.size() == 6 && valid_locator(p.locator)
+                       ? &latitude_texts_[search::DistanceTable::lat_index(p.locator.data())]
+                       : slot(latitude_texts_, (static_cast<double>(p.degrees.lat) + 90) * 24),
+                   p.degrees.lat);
+  }
+  std::string_view longitude_text(const NamedPosition& p) {
+    return text_in(p.locator.size() == 6 && valid_locator(p.locator)
+                       ? &longitude_texts_[search::DistanceTable::lon_index(p.locator.data())]
+                       : slot(longitude_texts_, (static_cast<double>(p.degrees.lon) + 180) * 12),
+                   p.degrees.lon);
+  }
 
  private:
   static constexpr std::size_t kLatitudeSlots = 180 * 24 + 1, kLongitudeSlots = 360 * 12 + 1;
@@ -85,8 +101,11 @@ class Memo {
   }
   // The text of degrees from slot s, which is made to hold it; a text
   // too long for a slot, or one with no slot, is not kept.
-  std::string_view text_in(TextSlot* s, long double degrees) {
-    if (s != nullptr && s->size != 0 && same(s->key, degrees)) return {s->text, s->size};
+  std::string_view text_in(TextSlot* s, const long double& degrees) {
+    // The key's value bytes compared where they lie, with no load into the
+    // floating-point unit.
+    if (s != nullptr && s->size != 0 && std::memcmp(&s->key, &degrees, 10) == 0)
+      return {s->text, s->size};
     scratch_text_.clear();
     append_fixed(scratch_text_, static_cast<double>(degrees), kDegreesDecimals);
     if (s != nullptr && scratch_text_.size() <= sizeof s->text) {
