@@ -233,15 +233,19 @@ TEST(RecordMatch, FindsTheFirstRecordThatHoldsTheFoldedText) {
       SCOPED_TRACE(c.name);
       EXPECT_EQ(search::first_match(c.text.data(), c.records, c.needle), c.want);
     }
-    // Every start inside a long run, the filter's steps and its byte-wise rest included.
+    // Every start inside a long run, the filter's steps and its byte-wise rest
+    // included; the filter looks for the rarer end of a needle first, here the
+    // first one and then the last.
     constexpr std::size_t kRun = 40;
-    for (std::size_t i = 0; i < kRun; ++i) {
-      SCOPED_TRACE(i);
-      std::vector<std::string> recs(kRun, std::string(station_record::kSize, 'a'));
-      recs[i].replace(i % 70, 3, "bcD");
-      std::string text;
-      for (const auto& r : recs) text += lines({r});
-      EXPECT_EQ(search::first_match(text.data(), recs.size(), "bcd"), i);
+    for (const std::string_view needle : {"bcd", "dcb"}) {
+      for (std::size_t i = 0; i < kRun; ++i) {
+        SCOPED_TRACE(std::string(needle) + " in record " + std::to_string(i));
+        std::vector<std::string> recs(kRun, std::string(station_record::kSize, 'a'));
+        recs[i].replace(i % 70, 3, needle == "bcd" ? "bcD" : "DcB");
+        std::string text;
+        for (const auto& r : recs) text += lines({r});
+        EXPECT_EQ(search::first_match(text.data(), recs.size(), needle), i);
+      }
     }
   }
   search::allow_widest_registers(true);

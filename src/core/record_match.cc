@@ -28,6 +28,16 @@ unsigned char fold(unsigned char c) {
   return static_cast<unsigned char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 32 : 0));
 }
 
+// Which end of the needle the filters look for first: the byte of the two
+// that is the rarer in station lists (blanks, digits and the common letters
+// of place names and call signs come first here; a byte not named is rare),
+// so that the other end is mostly not compared at all. 0 or n - 1.
+std::size_t rare_end(std::string_view needle) {
+  static constexpr std::string_view kCommonFirst = " eanr0i1st2d3l4u5h6o7m8g9cbkwfpvzyjxq";
+  const auto rank = [](char c) { return kCommonFirst.find(c); };  // npos: rarest
+  return rank(needle.back()) > rank(needle.front()) ? needle.size() - 1 : 0;
+}
+
 // Whether the needle stands at text + at, inside one record.
 bool match_at(const char* text, std::size_t at, std::string_view needle) {
   if (at % station_record::kLineSize + needle.size() > station_record::kSize) return false;
@@ -45,24 +55,25 @@ bool match_at(const char* text, std::size_t at, std::string_view needle) {
 // not yet looked at.
 #define QTH_WIDEST __attribute__((target("avx512f,avx512bw")))
 
-// The starts of 64 at p whose first and last needle bytes pass the filter.
-QTH_WIDEST inline __mmask64 wide_candidates(const char* p, std::size_t n, __m512i first,
-                                            __m512i end) {
+// The starts of 64 at p whose needle byte at offset j passes the filter.
+QTH_WIDEST inline __mmask64 wide_candidates(const char* p, std::size_t j, __m512i byte) {
   const __m512i blank_bit = _mm512_set1_epi8(0x20);
-  const __m512i head = _mm512_or_si512(_mm512_loadu_si512(p), blank_bit);
-  const __m512i tail = _mm512_or_si512(_mm512_loadu_si512(p + n - 1), blank_bit);
-  return _mm512_cmpeq_epi8_mask(head, first) & _mm512_cmpeq_epi8_mask(tail, end);
+  return _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_loadu_si512(p + j), blank_bit), byte);
 }
 
 QTH_WIDEST std::size_t wide_match(const char* lines, std::size_t& at, std::size_t last,
                                   std::string_view needle) {
   constexpr std::size_t kStep = 128;
-  const std::size_t n = needle.size();
-  const __m512i first = _mm512_set1_epi8(static_cast<char>(needle.front() | 0x20));
-  const __m512i end = _mm512_set1_epi8(static_cast<char>(needle.back() | 0x20));
+  const std::size_t rare_at = rare_end(needle), other_at = needle.size() - 1 - rare_at;
+  const __m512i rare = _mm512_set1_epi8(static_cast<char>(needle[rare_at] | 0x20));
+  const __m512i other = _mm512_set1_epi8(static_cast<char>(needle[other_at] | 0x20));
   for (; at + kStep - 1 <= last; at += kStep) {
-    const __mmask64 low = wide_candidates(lines + at, n, first, end);
-    const __mmask64 high = wide_candidates(lines + at + 64, n, first, end);
+    const char* p = lines + at;
+    __mmask64 low = wide_candidates(p, rare_at, rare);
+    __mmask64 high = wide_candidates(p + 64, rare_at, rare);
+    if ((low | high) == 0) continue;
+    low &= wide_candidates(p, other_at, other);
+    high &= wide_candidates(p + 64, other_at, other);
     if ((low | high) == 0) continue;
     for (int half = 0; half < 2; ++half) {
       for (std::uint64_t m = half == 0 ? low : high; m != 0; m &= m - 1) {
@@ -109,10 +120,16 @@ QTH_WIDE_VECTORS std::size_t first_match(const char* lines, std::size_t records,
   // A filter over 32 starts at a time: the first and the last byte of the
   // needle, compared with the blank bit (0x20) set on both sides. That maps
   // every capital to its small letter and lets a few other bytes through,
-  // which match_at then turns away.
-  const auto first_byte = static_cast<unsigned char>(needle.front() | 0x20);
-  const auto last_byte = static_cast<unsigned char>(needle.back() | 0x20);
-  const Bytes blank_bit = Bytes{} + 0x20, first = Bytes{} + first_byte, end = Bytes{} + last_byte;
+  // which match_at then turns away. The rarer end is compared first.
+  const std::size_t rare_at = rare_end(needle), other_at = n - 1 - rare_at;
+  const Bytes blank_bit = Bytes{} + 0x20;
+  const Bytes rare = Bytes{} + static_cast<unsigned char>(needle[rare_at] | 0x20);
+  const Bytes other = Bytes{} + static_cast<unsigned char>(needle[other_at] | 0x20);
+  const auto any = [](const auto& v) {
+    std::uint64_t part[kWidth / 8];
+    std::memcpy(part, &v, sizeof part);
+    return (part[0] | part[1] | part[2] | part[3]) != 0;
+  };
   std::size_t at = 0;
 #if defined(__x86_64__)
   if (has_wide_registers()) {
@@ -121,13 +138,13 @@ QTH_WIDE_VECTORS std::size_t first_match(const char* lines, std::size_t records,
   }
 #endif
   for (; at + kWidth - 1 <= last; at += kWidth) {
-    Bytes head, tail;
-    std::memcpy(&head, lines + at, kWidth);
-    std::memcpy(&tail, lines + at + n - 1, kWidth);
-    const auto hits = ((head | blank_bit) == first) & ((tail | blank_bit) == end);
-    std::uint64_t part[kWidth / 8];
-    std::memcpy(part, &hits, sizeof part);
-    if ((part[0] | part[1] | part[2] | part[3]) == 0) continue;
+    Bytes first, second;
+    std::memcpy(&first, lines + at + rare_at, kWidth);
+    auto hits = (first | blank_bit) == rare;
+    if (!any(hits)) continue;
+    std::memcpy(&second, lines + at + other_at, kWidth);
+    hits &= (second | blank_bit) == other;
+    if (!any(hits)) continue;
     for (std::size_t i = 0; i < kWidth; ++i)
       if (hits[i] != 0 && match_at(lines, at + i, needle))
         return (at + i) / station_record::kLineSize;
