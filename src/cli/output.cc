@@ -93,6 +93,18 @@ char* digits_before(char* at, std::uint64_t n, int width = 1) {
   return at;
 }
 
+// Exactly D digits of n (below 10^D), zeros in front, ending at `end`; a
+// loop of a fixed count, which the compiler unrolls.
+template <int D>
+void fixed_digits(char* end, std::uint64_t n) {
+  for (int i = 0; i < D / 2; ++i) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * (n % 100), 2);
+    n /= 100;
+  }
+  if constexpr (D % 2 != 0) *--end = static_cast<char>('0' + n);
+}
+
 // The number of decimal digits of n (1 for 0), without a branch the
 // processor could guess wrong: from the number of its bits, 1233 / 4096
 // being just above log10(2), then one comparison.
@@ -128,7 +140,7 @@ char* put_scaled(char* to, std::uint64_t n, bool negative) {
   if constexpr (D > 0) {
     // All D decimals, then the trailing zeros taken back (the point stops it).
     *end = '.';
-    digits_before(end + 1 + D, n % kTen, D);
+    fixed_digits<D>(end + 1 + D, n % kTen);
     char* last = end + D;
     while (*last == '0') --last;
     end = *last == '.' ? last : last + 1;
