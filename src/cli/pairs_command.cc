@@ -137,10 +137,11 @@ class LineReader {
  public:
   explicit LineReader(std::istream& in) : in_(in) {}
 
-  // The next line into line: false at the end of the input.
-  bool next(std::string& line, bool& too_long) {
+  // The next line appended to block (without its line end): false at the
+  // end of the input.
+  bool next(std::string& block, bool& too_long) {
     too_long = false;
-    line.clear();
+    const std::size_t first = block.size();
     bool any = false;
     for (;;) {
       if (pos_ == end_ && !fill()) break;
@@ -151,8 +152,9 @@ class LineReader {
       const std::size_t n =
           lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : left;
       // One byte beyond the longest tells a line that is too long.
-      const std::size_t room = kMaxLine + 1 - std::min(line.size(), kMaxLine + 1);
-      line.append(start, std::min(n, room));
+      const std::size_t size = block.size() - first;
+      const std::size_t room = kMaxLine + 1 - std::min(size, kMaxLine + 1);
+      block.append(start, std::min(n, room));
       pos_ += n;
       if (lf != nullptr) {
         ++pos_;
@@ -160,11 +162,11 @@ class LineReader {
       }
     }
     if (!any) return false;
-    if (line.size() > kMaxLine) {
+    if (block.size() - first > kMaxLine) {
       too_long = true;
-      line.resize(kMaxLine);
+      block.resize(first + kMaxLine);
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (block.size() > first && block.back() == '\r') block.pop_back();
     return true;
   }
 
@@ -192,11 +194,30 @@ unsigned usable_processors() {
   return std::thread::hardware_concurrency();
 }
 
-// A line of the input: its bytes, and whether it was longer than kMaxLine
+// Lines of the input, their bytes one after the other in one block: where
+// each begins and how long it is, and whether it was longer than kMaxLine
 // (and cut there).
-struct InputLine {
+struct InputLines {
+  struct Line {
+    std::size_t begin, size;
+    bool too_long;
+  };
   std::string text;
-  bool too_long = false;
+  std::vector<Line> lines;
+
+  std::size_t size() const { return lines.size(); }
+  bool empty() const { return lines.empty(); }
+  std::string_view line(std::size_t i) const {
+    return {text.data() + lines[i].begin, lines[i].size};
+  }
+  void clear() {
+    text.clear();
+    lines.clear();
+  }
+  void swap(InputLines& other) {
+    text.swap(other.text);
+    lines.swap(other.lines);
+  }
 };
 
 // The keys of a --pairs row: the number of the input line, the pair's, and
@@ -239,23 +260,26 @@ struct Worker {
         writer(o.format, pairs_keys(o)) {}
 
   // Lines [begin, end) of the batch, numbered from first_number.
-  void work(const std::vector<InputLine>& lines, std::size_t begin, std::size_t end,
-            std::size_t first_number, Share& into) {
+  void work(const InputLines& lines, std::size_t begin, std::size_t end, std::size_t first_number,
+            Share& into) {
     into.out.clear();
     into.complaints.clear();
     for (std::size_t i = begin; i < end; ++i) {
       // The lines were written on the reading thread's processor: asked
       // for a few lines ahead, they come while this one is worked out.
-      if (i + kAhead < end) fetch(&lines[i + kAhead]);
-      const std::string& line = lines[i].text;
-      if (lines[i].too_long) {
+      if (i + kAhead < end) {
+        fetch(&lines.lines[i + kAhead]);
+        fetch(lines.text.data() + lines.lines[i + kAhead].begin);
+      }
+      const std::string_view line = lines.line(i);
+      if (lines.lines[i].too_long) {
         into.complaints.push_back("Zeile " + std::to_string(first_number + i) + ": länger als " +
                                   std::to_string(kMaxLine) + " Bytes: " + excerpt(line, charset));
         continue;
       }
       // Blank lines and comments.
       const std::size_t start = line.find_first_not_of(" \t");
-      if (start == std::string::npos || line[start] == '#') continue;
+      if (start == std::string_view::npos || line[start] == '#') continue;
       std::string_view rest;
       if (!line_pair(line, pair.from, pair.to, rest)) {
         into.complaints.push_back("Zeile " + std::to_string(first_number + i) +
@@ -375,17 +399,19 @@ int pairs(Context& ctx) {
   LineReader reader(ctx.io.in);
   // The next batch is read while the workers work out this one.
   // False when the input has ended.
-  const auto read_batch = [&](std::vector<InputLine>& lines, std::size_t first) {
+  const auto read_batch = [&](InputLines& lines, std::size_t first) {
     lines.clear();
-    InputLine line;
+    bool too_long = false;
     std::size_t bytes = 0;
     while (lines.size() < kBatch && bytes < kBatchBytes) {
-      if (!reader.next(line.text, line.too_long)) return false;
-      bytes += line.text.size();
+      std::size_t begin = lines.text.size();
+      if (!reader.next(lines.text, too_long)) return false;
+      bytes += lines.text.size() - begin;
       // A byte-order mark, as editors put it at the start of a UTF-8 file.
-      if (first == 1 && lines.empty() && line.text.starts_with("\xEF\xBB\xBF"))
-        line.text.erase(0, 3);
-      lines.push_back(std::move(line));
+      if (first == 1 && lines.empty() &&
+          std::string_view(lines.text).substr(begin).starts_with("\xEF\xBB\xBF"))
+        begin += 3;
+      lines.lines.push_back({begin, lines.text.size() - begin, too_long});
     }
     return true;
   };
@@ -411,7 +437,7 @@ int pairs(Context& ctx) {
     }
     return true;
   };
-  std::vector<InputLine> lines, next;
+  InputLines lines, next;
   std::size_t number = 1;  // of the batch's first line
   bool more = read_batch(lines, number);
   int slot = 0;  // of the shares the workers fill
