@@ -262,6 +262,7 @@ struct Worker {
   // Lines [begin, end) of the batch, numbered from first_number.
   void work(const InputLines& lines, std::size_t begin, std::size_t end, std::size_t first_number,
             Share& into) {
+    if (!memo) memo.emplace();
     into.out.clear();
     into.complaints.clear();
     for (std::size_t i = begin; i < end; ++i) {
@@ -286,7 +287,7 @@ struct Worker {
                                   ": kein Paar von Positionen: " + excerpt(line, charset));
         continue;
       }
-      compute_pair(pair, U, options.wgs84, options.points, memo);
+      compute_pair(pair, U, options.wgs84, options.points, *memo);
       if (options.format == Format::kText) {
         into.out += pair_line(pair, U, decimals,
                               rest.empty() ? std::string() : utf8_of(rest, charset), charset);
@@ -295,7 +296,7 @@ struct Worker {
         const auto n = std::to_chars(number, number + sizeof number, first_number + i);
         writer.begin(into.out);
         writer.number_text({number, static_cast<std::size_t>(n.ptr - number)});
-        write_pair_fields(writer, pair, U, options.wgs84, options.points, memo);
+        write_pair_fields(writer, pair, U, options.wgs84, options.points, *memo);
         writer.text(rest.empty() ? std::string() : utf8_of(rest, charset));
         writer.end();
       }
@@ -306,7 +307,9 @@ struct Worker {
   float U;
   int decimals;
   std::string charset;  // of the input, for the messages
-  Memo memo;
+  // Made by the worker's thread when it takes its first piece: the tables
+  // of several workers are filled side by side, and only for those used.
+  std::optional<Memo> memo;
   RowWriter writer;
   Pair pair;  // the line's, kept so that its strings keep their room
 };
