@@ -1,6 +1,8 @@
 #include "core/great_circle.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 
@@ -141,8 +143,11 @@ std::optional<float> quick_heading(double cos_E, double sin_E, const Latitude& f
   const double err =
       (static_cast<double>(err_G) + std::fabs(d) * 0x1p-52) * slope * 2 + w * 0x1p-50 + 0x1p-58;
   const float f = static_cast<float>(w);
-  const double below = (static_cast<double>(f) + std::nextafter(f, -1.0f)) / 2;
-  const double above = (static_cast<double>(f) + std::nextafter(f, 4.0f)) / 2;
+  // f lies between acos(0.9999999) and pi, a positive normal float below
+  // 4: the floats next to it are those of the bits one below and one above.
+  const auto bits = std::bit_cast<std::uint32_t>(f);
+  const double below = (static_cast<double>(f) + std::bit_cast<float>(bits - 1)) / 2;
+  const double above = (static_cast<double>(f) + std::bit_cast<float>(bits + 1)) / 2;
   if (!(w - err > below && w + err < above)) return std::nullopt;
   return to_degrees(f, target_west, pi);
 }
