@@ -93,16 +93,29 @@ char* digits_before(char* at, std::uint64_t n, int width = 1) {
   return at;
 }
 
-// Exactly D digits of n (below 10^D), zeros in front, ending at `end`; a
-// loop of a fixed count, which the compiler unrolls.
+// The three digits of 0 to 999, four bytes apart.
+constexpr auto kDigitTriples = [] {
+  std::array<char, 4000> triples{};
+  for (int i = 0; i < 1000; ++i) {
+    triples[4 * i] = static_cast<char>('0' + i / 100);
+    triples[4 * i + 1] = static_cast<char>('0' + i / 10 % 10);
+    triples[4 * i + 2] = static_cast<char>('0' + i % 10);
+  }
+  return triples;
+}();
+
+// Exactly D digits of n (below 10^D), zeros in front, ending at `end`:
+// three at a time, then two or one, in steps of a fixed count.
 template <int D>
 void fixed_digits(char* end, std::uint64_t n) {
-  for (int i = 0; i < D / 2; ++i) {
-    end -= 2;
-    std::memcpy(end, kDigitPairs + 2 * (n % 100), 2);
-    n /= 100;
+  if constexpr (D >= 3) {
+    std::memcpy(end - 3, kDigitTriples.data() + 4 * (n % 1000), 3);
+    fixed_digits<D - 3>(end - 3, n / 1000);
+  } else if constexpr (D == 2) {
+    std::memcpy(end - 2, kDigitPairs + 2 * n, 2);
+  } else if constexpr (D == 1) {
+    end[-1] = static_cast<char>('0' + n);
   }
-  if constexpr (D % 2 != 0) *--end = static_cast<char>('0' + n);
 }
 
 // The number of decimal digits of n (1 for 0), without a branch the

@@ -114,7 +114,10 @@ class RowWriter {
   // What goes before the next field.
   void next() {
     const Separator& s = separators_[field_++];
-    if (s.size <= sizeof s.text) {
+    if (s.size == 1) {  // a CSV comma
+      *room(1) = s.text[0];
+      ++used_;
+    } else if (s.size <= sizeof s.text) {
       // The whole slot is copied (quicker than its size), only its text counts.
       std::memcpy(room(sizeof s.text), s.text, sizeof s.text);
       used_ += s.size;
