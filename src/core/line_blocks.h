@@ -1,8 +1,12 @@
 // Reading a station list file many records at a time: blocks of whole lines,
 // so that a search step can look at the records of a block in one go.
 // Blocks are read with pread into a buffer that stays in the processor's
-// cache: that costs no more than mapping the file, and a file that shrinks
-// meanwhile only gives a short read, where a mapping would fault.
+// cache, each at the place in the buffer's pages that its offset has in the
+// file's pages. A map of the file, released behind the scan, measured slower:
+// the tests then wait for memory themselves, and every piece of the page
+// cache mapped costs a fault and its release. Reading also leaves nothing
+// to guard against a file that shrinks meanwhile: the read only comes back
+// short, where a map would fault.
 #pragma once
 
 #include <cstddef>
