@@ -96,6 +96,28 @@ TEST(PairRule, CoordinateCheckGivesTheRatiosOfTheMendedPosition) {
   EXPECT_EQ(locator_note("JO61QM", "JO61QM52"), PairNote::kNone);
 }
 
+// Only the first ten characters count, only ASCII letters are folded, and
+// the locale has no say.
+TEST(PairRule, SameLocatorFoldsAsciiLettersOnly) {
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  for (const char* locale : {"C", "C.UTF-8", "tr_TR.ISO-8859-9", "de_DE.ISO-8859-1"}) {
+    if (std::setlocale(LC_CTYPE, locale) == nullptr) continue;
+    EXPECT_TRUE(same_locator("JI61QI", "ji61qi")) << locale;
+    EXPECT_TRUE(same_locator("JO61QM52KX38", "jo61qm52kx99")) << locale;
+    EXPECT_FALSE(same_locator("JO61QM52KX", "JO61QM52KY")) << locale;
+    EXPECT_FALSE(same_locator("JO61", "JO61QM")) << locale;
+    EXPECT_FALSE(same_locator("JO61QM", "JO61")) << locale;
+    EXPECT_FALSE(same_locator("JO@1", "JO`1")) << locale;
+    EXPECT_FALSE(
+        same_locator("JO\xC9"
+                     "1",
+                     "JO\xE9"
+                     "1"))
+        << locale;
+  }
+  std::setlocale(LC_CTYPE, before.c_str());
+}
+
 // The blank test that parts the fields of a line tells every byte as the
 // locale does, in the locales a machine always has.
 TEST(PairRule, BlanksAreTheLocalesSpaces) {

@@ -1,7 +1,5 @@
 #include "core/pair_rule.h"
 
-#include <strings.h>
-
 namespace qth {
 
 std::string_view note_text(PairNote note) {
@@ -22,7 +20,23 @@ std::string_view note_code(PairNote note) {
   return {};
 }
 
-bool same_locator(const char* a, const char* b) { return strncasecmp(a, b, 10) == 0; }
+namespace {
+
+// A byte with the ASCII letters a to z made capitals, whatever the locale.
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+bool same_locator(const char* a, const char* b) {
+  // Locator letters are ASCII, so the locale's idea of case (which in some
+  // folds 'I' to a dotless i) has no say; it would also cost a library call.
+  for (int i = 0; i < 10; ++i) {
+    const char x = ascii_upper(a[i]);
+    if (x != ascii_upper(b[i])) return false;
+    if (x == '\0') return true;
+  }
+  return true;
+}
 
 bool almost_equal(long double lon_ratio, long double lat_ratio) {
   return 0.9999L <= lon_ratio && lon_ratio <= 1.0001L && 0.9999L <= lat_ratio &&

@@ -41,8 +41,8 @@ std::string_view note_text(PairNote note);
 // "almost_equal"; empty for kNone.
 std::string_view note_code(PairNote note);
 
-// Two locators that name the same square: up to ten characters, letters
-// compared without case.
+// Two locators that name the same square: up to ten characters, the ASCII
+// letters compared without case in every locale.
 bool same_locator(const char* a, const char* b);
 // The almost-equal test by the ratios own / foreign of the longitudes and
 // the latitudes: both within 0.9999 to 1.0001, bounds included. Signed, so
