@@ -176,6 +176,37 @@ TEST(Positions, LocatorsOfEveryLengthAndDecimalDegrees) {
   EXPECT_EQ(parse_position("JO61QM")->degrees.lat, jo61qm.lat);
 }
 
+// The quick reading of six capitals gives what parse_position gives, and
+// leaves everything else alone.
+TEST(Positions, CapitalLocatorsReadQuicklyAsParsePositionReadsThem) {
+  struct Case {
+    const char* text;
+    bool quick;
+  };
+  const Case cases[] = {
+      {"JO61QM", true},   {"AA00AA", true},  {"RR99XX", true},    {"KN00MA", true},
+      {"jo61qm", false},  {"JO61Qm", false}, {" JO61QM", false},  {"JO61QM ", false},
+      {"JO61QM5", false}, {"JO61Q", false},  {"JS61QM", false},   {"JO61QZ", false},
+      {"JO6AQM", false},  {"51,13", false},  {"JO61QM52", false}, {"", false},
+  };
+  for (const Case& c : cases) {
+    NamedPosition into{{1.5L, 2.5L}, "KEPT", "kept"};
+    ASSERT_EQ(parse_capital_locator(c.text, into), c.quick) << c.text;
+    if (!c.quick) {
+      EXPECT_EQ(into.degrees.lon, 1.5L) << c.text;
+      EXPECT_EQ(into.locator, "KEPT") << c.text;
+      EXPECT_EQ(into.text, "kept") << c.text;
+      continue;
+    }
+    const auto p = parse_position(c.text);
+    ASSERT_TRUE(p) << c.text;
+    EXPECT_EQ(into.degrees.lon, p->degrees.lon) << c.text;
+    EXPECT_EQ(into.degrees.lat, p->degrees.lat) << c.text;
+    EXPECT_EQ(into.locator, p->locator) << c.text;
+    EXPECT_EQ(into.text, p->text) << c.text;
+  }
+}
+
 TEST(CommandLine, FinerLocatorsUseTheSameFormulaOnTheirCentre) {
   // The centres 13.3786458 O 51.5124132 N and 11.0918403 O 49.5042535 N;
   // the figures worked out apart from the program with

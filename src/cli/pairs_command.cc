@@ -94,6 +94,7 @@ bool line_pair(std::string_view line, NamedPosition& from, NamedPosition& to,
   const auto position = [&](NamedPosition& into) {
     const std::string_view first = field();
     if (first.empty()) return false;
+    if (parse_capital_locator(first, into)) return true;
     std::optional<NamedPosition> p = parse_position(first);
     if (!p || p->locator.empty()) {
       const std::string_view second = field();

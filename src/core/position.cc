@@ -229,6 +229,16 @@ std::string dms_text(long double degrees, bool longitude) {
   return buf;
 }
 
+bool parse_capital_locator(std::string_view text, NamedPosition& into) {
+  // Capitals and digits stay what they are, and nothing is trimmed: what
+  // parse_locator makes of them.
+  if (!valid_locator(text)) return false;
+  into.degrees = locator_centre(text.data());
+  into.locator.assign(text);
+  into.text.assign(text);
+  return true;
+}
+
 std::optional<NamedPosition> parse_position(std::string_view text) {
   text = trimmed(text);
   if (text.find(',') != std::string_view::npos) return parse_degree_pair(text);

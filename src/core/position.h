@@ -39,6 +39,10 @@ struct NamedPosition {
 //   ("13.375O,51.5208N"). Latitudes within +-90, longitudes within +-180.
 // Nullopt for anything else.
 std::optional<NamedPosition> parse_position(std::string_view text);
+// The same for the commonest text, six locator characters in capitals (no
+// blanks around them), into `into`, whose strings keep their room; false,
+// with `into` untouched, for any other text.
+bool parse_capital_locator(std::string_view text, NamedPosition& into);
 
 // One number of a decimal position, as parse_position reads each: a plain
 // decimal number (digits and at most one point, at least one digit, an
