@@ -7,42 +7,6 @@ namespace qth {
 
 namespace {
 
-// Whether the byte may stand at position i of a locator.
-bool valid_at(std::size_t i, std::uint8_t b) { return locator_char_valid(i, static_cast<char>(b)); }
-
-}  // namespace
-
-float L1(std::uint8_t l1) {
-  const float v = valid_at(0, l1) ? -180.0f + 20.0f * static_cast<float>(l1 - 'A') : 0.0f;
-  return v;
-}
-
-float L2(std::uint8_t l2) {
-  const float v = valid_at(2, l2) ? 2.0f * static_cast<float>(l2 - '0') : 0.0f;
-  return v;
-}
-
-float L3(std::uint8_t l3) { return valid_at(4, l3) ? kLonCentre[l3 - 'A'] : 0.0f; }
-
-float B1(std::uint8_t b1) {
-  const float v = valid_at(1, b1) ? -90.0f + 10.0f * static_cast<float>(b1 - 'A') : 0.0f;
-  return v;
-}
-
-float B2(std::uint8_t b2) { return valid_at(3, b2) ? static_cast<float>(b2 - '0') : 0.0f; }
-
-float B3(std::uint8_t b3) { return valid_at(5, b3) ? kLatCentre[b3 - 'A'] : 0.0f; }
-
-Position locator_centre(const char* loc) {
-  const auto* s = reinterpret_cast<const unsigned char*>(loc);
-  const float c1 = L1(s[0]), c2 = L2(s[2]), c3 = L3(s[4]);
-  const float d1 = B1(s[1]), d2 = B2(s[3]), d3 = B3(s[5]);
-  // Extended precision holds the sum of the three floats exactly.
-  return {static_cast<long double>(c1) + c2 + c3, static_cast<long double>(d1) + d2 + d3};
-}
-
-namespace {
-
 struct Chars {
   char field, square, sub;
 };

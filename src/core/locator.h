@@ -69,12 +69,30 @@ inline constexpr float kLatCentre[25] = {
 // clang-format on
 
 // Degrees contributed by one locator character (0 outside its range).
-float L1(std::uint8_t l1);
-float L2(std::uint8_t l2);
-float L3(std::uint8_t l3);
-float B1(std::uint8_t b1);
-float B2(std::uint8_t b2);
-float B3(std::uint8_t b3);
+// Inline, as are the centres below, so that a caller that has checked the
+// characters already does not pay for the checks again.
+inline float L1(std::uint8_t l1) {
+  return locator_char_valid(0, static_cast<char>(l1))
+             ? -180.0f + 20.0f * static_cast<float>(l1 - 'A')
+             : 0.0f;
+}
+inline float L2(std::uint8_t l2) {
+  return locator_char_valid(2, static_cast<char>(l2)) ? 2.0f * static_cast<float>(l2 - '0') : 0.0f;
+}
+inline float L3(std::uint8_t l3) {
+  return locator_char_valid(4, static_cast<char>(l3)) ? kLonCentre[l3 - 'A'] : 0.0f;
+}
+inline float B1(std::uint8_t b1) {
+  return locator_char_valid(1, static_cast<char>(b1))
+             ? -90.0f + 10.0f * static_cast<float>(b1 - 'A')
+             : 0.0f;
+}
+inline float B2(std::uint8_t b2) {
+  return locator_char_valid(3, static_cast<char>(b2)) ? static_cast<float>(b2 - '0') : 0.0f;
+}
+inline float B3(std::uint8_t b3) {
+  return locator_char_valid(5, static_cast<char>(b3)) ? kLatCentre[b3 - 'A'] : 0.0f;
+}
 
 // Centre of the sub-square named by the six characters of loc: longitude
 // and latitude in degrees, east and north positive. A character outside its
@@ -82,7 +100,13 @@ float B3(std::uint8_t b3);
 struct Position {
   long double lon, lat;
 };
-Position locator_centre(const char* loc);
+inline Position locator_centre(const char* loc) {
+  const auto* s = reinterpret_cast<const unsigned char*>(loc);
+  const float c1 = L1(s[0]), c2 = L2(s[2]), c3 = L3(s[4]);
+  const float d1 = B1(s[1]), d2 = B2(s[3]), d3 = B3(s[5]);
+  // Extended precision holds the sum of the three floats exactly.
+  return {static_cast<long double>(c1) + c2 + c3, static_cast<long double>(d1) + d2 + d3};
+}
 
 // The six characters of the sub-square holding (lon, lat), nearest stored
 // centre deciding at the edges. Any input gives a valid locator: values
