@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -67,7 +68,8 @@ TEST(DistanceTable, GivesEntfsAngleAndDistanceBitForBit) {
   for (const char* own : kOwn) {
     SCOPED_TRACE(own);
     Calculator c(own);
-    const DistanceTable table(own, c.a.pi);
+    // Every square computed only when a locator in it is asked for.
+    DistanceTable table(own, c.a.pi);
     std::vector<std::string> locs(std::begin(kEdges), std::end(kEdges));
     locs.push_back(own);
     for (int i = 0; i < 50000; ++i) locs.push_back(random_locator(rng));
@@ -76,6 +78,7 @@ TEST(DistanceTable, GivesEntfsAngleAndDistanceBitForBit) {
       const std::string& loc = locs[i];
       c.a.U = kCircumferences[i % 3];
       const float want = c.distance(loc);
+      table.compute(DistanceTable::lon_square(loc.data()), DistanceTable::lat_square(loc.data()));
       const long double sum = table.cosine_sum(DistanceTable::lon_index(loc.data()),
                                                DistanceTable::lat_index(loc.data()));
       const float angle = central_angle(sum), got = table.distance(sum, c.a.U);
@@ -85,6 +88,103 @@ TEST(DistanceTable, GivesEntfsAngleAndDistanceBitForBit) {
       if (++wrong <= 5) ADD_FAILURE() << loc << " at U " << c.a.U << ": " << got << " for " << want;
     }
     EXPECT_EQ(wrong, 0);
+  }
+}
+
+// The table computes a square's entries only when a mask lets a square of
+// it through, and judges every square by bounds found from the ends of the
+// square where the terms are monotone. Against a table computed whole, for
+// own locators at the poles, on both sides of the date line, on the
+// equator and the zero meridian, and for bytes that are no locator: the
+// bounds hold every entry of their square and lie close to it; a mask
+// turns a square away only when every sum in it lies below the threshold;
+// every square a mask lets through is computed, on one table kept through
+// radii that grow and shrink as the full screen keeps it; and what is
+// computed equals the whole table bit for bit.
+TEST(DistanceTable, ComputesWhatItsMasksLetThroughAndBoundsTheRest) {
+  const float pi = 3.1415927f, U = 40029.0f;
+  const char* const owns[] = {"JO61QM",
+                              "AA00AA",
+                              "AR09AX",
+                              "RA90XA",
+                              "RR99XX",
+                              "JJ00AA",
+                              "II99XX",
+                              "JI09XX",
+                              "BL11BM",
+                              "jo61qm",
+                              "A?0?A?",
+                              "JA0?M?",
+                              "R\xff"
+                              "9\x80X~"};
+  const long double radii[] = {250, 10, 2000, 250, 9000, 19900, 19990, 5, 1e6L};
+  using T = DistanceTable;
+  for (const char* own : owns) {
+    SCOPED_TRACE(own);
+    T full(own, pi);
+    for (std::size_t q = 0; q < T::kSquares; ++q) full.compute(q, q);
+    T lazy(own, pi);
+    const T::Squares& b = lazy.squares();
+    for (std::size_t q = 0; q < T::kSquares; ++q) {
+      long double lon_max = -2, cos_min = 2, cos_max = -2, sin_max = -2;
+      for (std::size_t k = q * 24; k < q * 24 + 24; ++k) {
+        lon_max = std::max(lon_max, full.lon_term(k));
+        cos_min = std::min(cos_min, full.cos_term(k));
+        cos_max = std::max(cos_max, full.cos_term(k));
+        sin_max = std::max(sin_max, full.sin_term(k));
+      }
+      const double margin = 2 * T::kBoundMargin;
+      const struct {
+        double bound, entry;
+        bool upper;
+      } bounds[] = {{b.lon_max[q], static_cast<double>(lon_max), true},
+                    {b.cos_min[q], static_cast<double>(cos_min), false},
+                    {b.cos_max[q], static_cast<double>(cos_max), true},
+                    {b.sin_max[q], static_cast<double>(sin_max), true}};
+      for (const auto& x : bounds) {
+        const double beyond = x.upper ? x.bound - x.entry : x.entry - x.bound;
+        EXPECT_TRUE(beyond >= 0 && beyond <= margin)
+            << "square " << q << ": bound " << x.bound << " for " << x.entry;
+      }
+    }
+    for (const long double umk : radii) {
+      const long double outside = search::cosine_sum_outside(U, umk, pi);
+      const search::SquareMask mask(lazy, outside);
+      int wrong = 0;
+      for (std::size_t lon = 0; lon < T::kSquares; ++lon) {
+        long double lon_max = -2;
+        for (std::size_t k = lon * 24; k < lon * 24 + 24; ++k)
+          lon_max = std::max(lon_max, full.lon_term(k));
+        for (std::size_t lat = 0; lat < T::kSquares; ++lat) {
+          if (mask.may_be_inside(lon, lat)) {
+            if (!lazy.computed(lon, lat) && ++wrong <= 5)
+              ADD_FAILURE() << "radius " << static_cast<double>(umk) << ": square " << lon << "/"
+                            << lat << " let through but not computed";
+            continue;
+          }
+          // Every cos term is positive, and rounding keeps the order: the
+          // largest sum of the square is that of its largest lon term.
+          long double most = -2;
+          for (std::size_t k = lat * 24; k < lat * 24 + 24; ++k)
+            most = std::max(most, lon_max * full.cos_term(k) + full.sin_term(k));
+          if (!(most < outside) && ++wrong <= 5)
+            ADD_FAILURE() << "radius " << static_cast<double>(umk) << ": square " << lon << "/"
+                          << lat << " turned away with a sum of " << static_cast<double>(most);
+        }
+      }
+      EXPECT_EQ(wrong, 0) << "radius " << static_cast<double>(umk);
+    }
+    // The last radius has no threshold, so its mask computed everything.
+    int differ = 0;
+    for (std::size_t k = 0; k < T::kHalves; ++k) {
+      const long double want[] = {full.lon_term(k), full.cos_term(k), full.sin_term(k)};
+      const long double got[] = {lazy.lon_term(k), lazy.cos_term(k), lazy.sin_term(k)};
+      // The x87 format leaves padding after its ten bytes.
+      constexpr std::size_t bytes =
+          std::numeric_limits<long double>::digits == 64 ? 10 : sizeof(long double);
+      for (int i = 0; i < 3; ++i) differ += std::memcmp(&want[i], &got[i], bytes) != 0;
+    }
+    EXPECT_EQ(differ, 0);
   }
 }
 
@@ -128,9 +228,14 @@ TEST(RadiusTest, DecidesAsEntfNearTheRadiusAndFarFromIt) {
     for (const float U : {39940.0f, 40078.0f}) {
       SCOPED_TRACE(std::string(own) + " at U " + std::to_string(U));
       Calculator c(own, U);
-      const DistanceTable table(own, c.a.pi);
+      DistanceTable table(own, c.a.pi);
+      for (std::size_t q = 0; q < DistanceTable::kSquares; ++q) table.compute(q, q);
+      // A table of its own for each radius, computed as far as its mask needs.
+      std::vector<DistanceTable> tables;
+      tables.reserve(std::size(radii));
       std::vector<RadiusTest> tests;
-      for (const long double umk : radii) tests.emplace_back(table, U, umk);
+      for (const long double umk : radii)
+        tests.emplace_back(tables.emplace_back(own, c.a.pi), U, umk);
       int wrong = 0;
       auto compare = [&](const char* loc, float d, std::size_t radii_used) {
         for (std::size_t k = 0; k < radii_used; ++k) {
@@ -156,7 +261,7 @@ TEST(RadiusTest, DecidesAsEntfNearTheRadiusAndFarFromIt) {
 
 TEST(RadiusTest, AStationExactlyAtTheRadiusIsInsideAndOneUlpBeyondIsNot) {
   Calculator c("JO61QM");
-  const DistanceTable table("JO61QM", c.a.pi);
+  DistanceTable table("JO61QM", c.a.pi);
   std::mt19937 rng(3);
   std::vector<std::string> locs;
   for_each_near("JO61QM", 260, 1, [&](const char* loc) { locs.emplace_back(loc); });
@@ -593,7 +698,7 @@ TEST(StationScan, AListThatShrinksDuringTheScanEndsWhereItNowEnds) {
     list += station_record::make(
                 {"JO62QM", "Musterstadt " + std::to_string(i), "", "", "", "", "", "", ""}) +
             "\r\n";
-  const DistanceTable table("JO61QM", 3.14159265f);
+  DistanceTable table("JO61QM", 3.14159265f);
   const RadiusTest everywhere(table, 40000, 1e5);
   for (const search::ScanShape& scan : {search::ScanShape{7, 1}, search::ScanShape{7, 4},
                                         search::ScanShape{search::LineBlock::kLines, 1}}) {

@@ -62,8 +62,9 @@ float measure(App& a, const char* loc) {
 }
 
 // The distance table for the own locator, built when the own locator (or
-// pi) changed since the last step.
-const search::DistanceTable& distance_table(App& a) {
+// pi) changed since the last step; each step's radius test computes what
+// its radius needs of it.
+search::DistanceTable& distance_table(App& a) {
   if (!a.radius_table || !a.radius_table->built_for(a.eloc, a.pi))
     a.radius_table = std::make_unique<search::DistanceTable>(a.eloc, a.pi);
   return *a.radius_table;
