@@ -129,11 +129,17 @@ std::optional<float> quick_heading(double cos_E, double sin_E, const Latitude& f
   const long double D = from.cos, F = sin_E;
   const long double H = A - B * C;
   const long double I = D * F;
-  if (!(std::fabs(I) > 0)) return std::nullopt;
+  // Far from zero, so that I in double keeps its precision.
+  if (!(std::fabs(I) > 0x1p-1000L)) return std::nullopt;
   const long double G = H / I;
   const long double BC = std::fabs(B * C);
-  const long double err_G =
-      (BC * 0x1p-51L + (std::fabs(A) + BC) * 0x1p-61L) / std::fabs(I) + std::fabs(G) * 0x1p-49L;
+  // The bound in double, by a reciprocal (the extended division takes
+  // longer): each of its few roundings moves it by at most 2^-53 of
+  // itself, and the factor 1 + 2^-46 keeps it above the exact one.
+  const double err_G = (static_cast<double>(BC * 0x1p-51L + (std::fabs(A) + BC) * 0x1p-61L) *
+                            (1 / static_cast<double>(std::fabs(I))) +
+                        static_cast<double>(std::fabs(G)) * 0x1p-49) *
+                       (1 + 0x1p-46);
   // Well inside the limits heading() keeps G in, as for heading()'s G.
   if (!(std::fabs(G) + err_G < 0.9999999L)) return std::nullopt;
   const double d = static_cast<double>(G);
