@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -205,6 +208,38 @@ TEST(Positions, CapitalLocatorsReadQuicklyAsParsePositionReadsThem) {
     EXPECT_EQ(into.locator, p->locator) << c.text;
     EXPECT_EQ(into.text, p->text) << c.text;
   }
+}
+
+// In a Turkish 8-bit locale the library makes 'i' a capital outside ASCII;
+// a locator in small letters must read there as anywhere. Where the locale is not installed it is
+// made from the system's sources; without those the case is skipped.
+TEST(Positions, SmallLettersReadAsInEveryLocale) {
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  TempDir dir;
+  const char* name = "tr_TR.ISO-8859-9";
+  if (std::setlocale(LC_CTYPE, name) == nullptr) {
+    const std::string make =
+        "localedef -i tr_TR -f ISO-8859-9 '" + dir.path + "/" + name + "' >/dev/null 2>&1";
+    if (std::system(make.c_str()) == 0) {
+      ::setenv("LOCPATH", dir.path.c_str(), 1);
+      std::setlocale(LC_CTYPE, name);
+      ::unsetenv("LOCPATH");
+    }
+  }
+  if (std::string(std::setlocale(LC_CTYPE, nullptr)) != name)
+    GTEST_SKIP() << "no Turkish 8-bit locale here";
+  const bool library_folds_apart = std::toupper('i') != 'I';
+  const auto small = parse_position("jo61qi");
+  const auto mixed = parse_position("Ji61Qi");
+  std::setlocale(LC_CTYPE, before.c_str());
+  EXPECT_TRUE(library_folds_apart);
+  ASSERT_TRUE(small);
+  ASSERT_TRUE(mixed);
+  const auto capital = parse_position("JO61QI");
+  EXPECT_EQ(small->degrees.lat, capital->degrees.lat);
+  EXPECT_EQ(small->degrees.lon, capital->degrees.lon);
+  EXPECT_EQ(small->locator, "JO61QI");
+  EXPECT_EQ(mixed->locator, "JI61QI");
 }
 
 TEST(CommandLine, FinerLocatorsUseTheSameFormulaOnTheirCentre) {

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "core/ascii.h"
+
 namespace qth::cli::chirp {
 
 namespace {
@@ -53,7 +55,7 @@ Duplex duplex(Hz rx, Hz tx) {
 std::string mode(std::string_view field) {
   std::string m;
   for (const char c : field)
-    if (c != ' ') m += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (c != ' ') m += ascii_upper(c);
   struct Same {
     std::string_view list, chirp;
   };

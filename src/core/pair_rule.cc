@@ -1,5 +1,7 @@
 #include "core/pair_rule.h"
 
+#include "core/ascii.h"
+
 namespace qth {
 
 std::string_view note_text(PairNote note) {
@@ -19,13 +21,6 @@ std::string_view note_code(PairNote note) {
   }
   return {};
 }
-
-namespace {
-
-// A byte with the ASCII letters a to z made capitals, whatever the locale.
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
 
 bool same_locator(const char* a, const char* b) {
   // Locator letters are ASCII, so the locale's idea of case (which in some

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "core/ascii.h"
+
 namespace qth {
 
 namespace {
@@ -18,12 +20,9 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-// Capitals and digits stay what they are in any locale; other bytes are
-// upper-cased as the locale says.
-char upper(char c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
+// Only ASCII letters are made capitals: every locator character and
+// hemisphere letter is ASCII, whatever the locale would make of a byte.
+char upper(char c) { return ascii_upper(c); }
 
 std::optional<NamedPosition> parse_locator(std::string_view text) {
   const std::size_t n = text.size();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/ascii.h"
 #include "core/locator.h"
 #include "core/position.h"
 #include "core/station_record.h"
@@ -256,8 +257,7 @@ std::optional<std::string> channel_of(const CsvRow& row, const Columns& cols, Li
 std::string mode_of(std::string_view text, const Report& report) {
   std::string key;
   for (char c : text)
-    if (c != ' ' && c != '-' && c != '_' && c != '/' && c != '.')
-      key.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    if (c != ' ' && c != '-' && c != '_' && c != '/' && c != '.') key.push_back(ascii_upper(c));
   struct Abbreviation {
     std::string_view mode, field;
   };

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "core/ascii.h"
+
 namespace qth::importer {
 
 namespace {
@@ -18,7 +20,7 @@ std::string_view trim(std::string_view s) {
 // The exponent of a unit name (any case), or -1.
 int exponent_of(std::string_view unit) {
   std::string u;
-  for (char c : unit) u.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  for (char c : unit) u.push_back(ascii_lower(c));
   if (u == "hz") return 0;
   if (u == "khz") return 3;
   if (u == "mhz") return 6;
