@@ -232,17 +232,21 @@ std::string shortest(float v) {
 RowWriter::RowWriter(Format format, std::vector<std::string> keys)
     : json_(format == Format::kJson), keys_(std::move(keys)) {
   for (std::size_t i = 0; i < keys_.size(); ++i) {
-    std::string separator = i == 0 ? "" : json_ ? ", " : ",";
+    // Built in its place: a string moved in here made GCC's link-time
+    // optimiser warn, wrongly, of a long text copied into a short string's
+    // own buffer.
+    Separator s;
+    std::string& separator = s.long_text;
+    separator = i == 0 ? "" : json_ ? ", " : ",";
     if (json_) {
       append_json_string(separator, keys_[i]);
       separator += ": ";
     }
-    Separator s;
     s.size = separator.size();
-    if (separator.size() <= sizeof s.text)
+    if (separator.size() <= sizeof s.text) {
       std::memcpy(s.text, separator.data(), separator.size());
-    else
-      s.long_text = std::move(separator);
+      separator.clear();
+    }
     separators_.push_back(std::move(s));
   }
 }
