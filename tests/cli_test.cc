@@ -207,6 +207,11 @@ TEST(Positions, CapitalLocatorsReadQuicklyAsParsePositionReadsThem) {
     EXPECT_EQ(into.degrees.lat, p->degrees.lat) << c.text;
     EXPECT_EQ(into.locator, p->locator) << c.text;
     EXPECT_EQ(into.text, p->text) << c.text;
+    // Over the six characters of a line before, as a worker reads them.
+    NamedPosition again{{1.5L, 2.5L}, "XXXXXX", "xxxxxx"};
+    ASSERT_TRUE(parse_capital_locator(c.text, again)) << c.text;
+    EXPECT_EQ(again.locator, p->locator) << c.text;
+    EXPECT_EQ(again.text, p->text) << c.text;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -233,8 +234,14 @@ bool parse_capital_locator(std::string_view text, NamedPosition& into) {
   // parse_locator makes of them.
   if (!valid_locator(text)) return false;
   into.degrees = locator_centre(text.data());
-  into.locator.assign(text);
-  into.text.assign(text);
+  // The strings of the line before usually hold six characters already, so
+  // that the new ones are copied over theirs without a call.
+  for (std::string* s : {&into.locator, &into.text}) {
+    if (s->size() == text.size())
+      std::memcpy(s->data(), text.data(), text.size());
+    else
+      s->assign(text);
+  }
   return true;
 }
 
