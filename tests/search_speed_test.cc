@@ -482,6 +482,7 @@ const FileShape kShapes[] = {
     {2000, Ending::kLineEnd, 0},   {1746, Ending::kLineEnd, 0},    {1747, Ending::kNoLineEnd, 0},
     {900, Ending::kCrOnly, 0},     {873, Ending::kShortRest, 0},   {2000, Ending::kFaultAt, 872},
     {2000, Ending::kFaultAt, 873}, {2000, Ending::kFaultAt, 1500}, {2000, Ending::kFaultAt, 0},
+    {2000, Ending::kFaultAt, 512},  // the first record of a text scan's second piece
 };
 
 // A station file of generated records; record(i) gives record i's 73 characters.

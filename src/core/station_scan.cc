@@ -60,17 +60,23 @@ std::size_t radius_stop(const LineBlock& b, std::size_t i, const RadiusTest& tes
 
 // The same for a text scan: the first record holding the needle, unless a
 // line end before it or its own is faulty. The needle is looked for first,
-// so that the line ends are tested only up to a hit.
+// so that the line ends are tested only up to a hit. Both run over a piece
+// of the block at a time that stays in the first-level cache between them,
+// so that the block is fetched from the larger caches once, not twice.
 std::size_t text_stop(const LineBlock& b, std::size_t i, std::string_view needle, bool& fault) {
+  constexpr std::size_t kPiece = 512;  // records, about 38 KB
   const std::size_t n = b.records();
   fault = false;
-  if (i >= n) return n;
-  const std::size_t m = first_match(b.line(i), n - i, needle);
-  const std::size_t to = m == kNoRecord ? n : i + m + 1;
-  const std::size_t k = b.first_faulty(i, to);
-  fault = k < to;
-  if (fault || m == kNoRecord) return k;
-  return i + m;
+  for (; i < n; i += kPiece) {
+    const std::size_t end = std::min(n, i + kPiece);
+    const std::size_t m = first_match(b.line(i), end - i, needle);
+    const std::size_t to = m == kNoRecord ? end : i + m + 1;
+    const std::size_t k = b.first_faulty(i, to);
+    fault = k < to;
+    if (fault) return k;
+    if (m != kNoRecord) return i + m;
+  }
+  return n;
 }
 
 // One block's part of a step: the step as it stands after that block.
