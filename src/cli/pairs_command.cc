@@ -282,25 +282,49 @@ struct Worker {
       // Blank lines and comments.
       const std::size_t start = line.find_first_not_of(" \t");
       if (start == std::string_view::npos || line[start] == '#') continue;
-      std::string_view rest;
-      if (!line_pair(line, pair.from, pair.to, rest)) {
+      Held& h = held[waiting];
+      if (!line_pair(line, h.pair.from, h.pair.to, h.rest)) {
         into.complaints.push_back("Zeile " + std::to_string(first_number + i) +
                                   ": kein Paar von Positionen: " + excerpt(line, charset));
         continue;
       }
-      compute_pair(pair, U, options.wgs84, options.points, *memo);
-      if (options.format == Format::kText) {
-        into.out += pair_line(pair, U, decimals,
-                              rest.empty() ? std::string() : utf8_of(rest, charset), charset);
-      } else {
-        char number[24];
-        const auto n = std::to_chars(number, number + sizeof number, first_number + i);
-        writer.begin(into.out);
-        writer.number_text({number, static_cast<std::size_t>(n.ptr - number)});
-        write_pair_fields(writer, pair, U, options.wgs84, options.points, *memo);
-        writer.text(rest.empty() ? std::string() : utf8_of(rest, charset));
-        writer.end();
-      }
+      h.number = first_number + i;
+      // Several pairs are worked out one right after the other, so that the
+      // processor takes up the next while one's figures are still on their
+      // way and each loop's code stays warm; then their rows are written.
+      if (++waiting == kHeld) put_held(into);
+    }
+    put_held(into);
+  }
+
+  // A line's pair that waits to be worked out and written, and how many
+  // are worked out together.
+  static constexpr int kHeld = 16;
+  struct Held {
+    Pair pair;  // kept so that its strings keep their room
+    std::string_view rest;
+    std::size_t number = 0;
+  };
+
+  void put_held(Share& into) {
+    for (int k = 0; k < waiting; ++k)
+      compute_pair(held[k].pair, U, options.wgs84, options.points, *memo);
+    for (int k = 0; k < waiting; ++k) put_row(held[k], into);
+    waiting = 0;
+  }
+
+  void put_row(const Held& h, Share& into) {
+    if (options.format == Format::kText) {
+      into.out += pair_line(h.pair, U, decimals,
+                            h.rest.empty() ? std::string() : utf8_of(h.rest, charset), charset);
+    } else {
+      char number[24];
+      const auto n = std::to_chars(number, number + sizeof number, h.number);
+      writer.begin(into.out);
+      writer.number_text({number, static_cast<std::size_t>(n.ptr - number)});
+      write_pair_fields(writer, h.pair, U, options.wgs84, options.points, *memo);
+      writer.text(h.rest.empty() ? std::string() : utf8_of(h.rest, charset));
+      writer.end();
     }
   }
 
@@ -312,7 +336,8 @@ struct Worker {
   // of several workers are filled side by side, and only for those used.
   std::optional<Memo> memo;
   RowWriter writer;
-  Pair pair;  // the line's, kept so that its strings keep their room
+  Held held[kHeld];
+  int waiting = 0;  // pairs in held
 };
 
 // Threads that work out the pieces of one batch at a time, each piece on
