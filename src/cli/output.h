@@ -85,6 +85,15 @@ class RowWriter {
     out_->append(row_, used_);
     used_ = 0;
   }
+  // n bytes (k to 2k) as two k-byte pieces that may overlap.
+  template <std::size_t k>
+  static void put_ends(char* to, const char* from, std::size_t n) {
+    char a[k], b[k];
+    std::memcpy(a, from, k);
+    std::memcpy(b, from + n - k, k);
+    std::memcpy(to, a, k);
+    std::memcpy(to + n - k, b, k);
+  }
   // n bytes from `from` into row_, with room for them made; quicker than
   // memcpy for the short pieces a row is made of.
   void put(const char* from, std::size_t n) {
@@ -93,18 +102,9 @@ class RowWriter {
     if (n > 16) {
       std::memcpy(to, from, n);
     } else if (n >= 8) {
-      // Two 8-byte pieces that may overlap.
-      char a[8], b[8];
-      std::memcpy(a, from, 8);
-      std::memcpy(b, from + n - 8, 8);
-      std::memcpy(to, a, 8);
-      std::memcpy(to + n - 8, b, 8);
+      put_ends<8>(to, from, n);
     } else if (n >= 4) {
-      char a[4], b[4];
-      std::memcpy(a, from, 4);
-      std::memcpy(b, from + n - 4, 4);
-      std::memcpy(to, a, 4);
-      std::memcpy(to + n - 4, b, 4);
+      put_ends<4>(to, from, n);
     } else if (n > 0) {
       to[0] = from[0];
       to[n / 2] = from[n / 2];

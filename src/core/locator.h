@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/ascii.h"
+
 namespace qth {
 
 // The locator rule. A locator is written in pairs, the longitude's
@@ -46,8 +48,7 @@ bool valid_locator(const char*) = delete;
 constexpr bool valid_locator_any_case(std::string_view six) {
   if (six.size() != 6) return false;
   for (std::size_t i = 0; i < 6; ++i) {
-    const char c = six[i] >= 'a' && six[i] <= 'z' ? static_cast<char>(six[i] - 'a' + 'A') : six[i];
-    if (!locator_char_valid(i, c)) return false;
+    if (!locator_char_valid(i, ascii_upper(six[i]))) return false;
   }
   return true;
 }

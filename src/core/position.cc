@@ -21,15 +21,11 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-// Only ASCII letters are made capitals: every locator character and
-// hemisphere letter is ASCII, whatever the locale would make of a byte.
-char upper(char c) { return ascii_upper(c); }
-
 std::optional<NamedPosition> parse_locator(std::string_view text) {
   const std::size_t n = text.size();
   if (n < 2 || n > 12 || n % 2 != 0) return std::nullopt;
   std::string loc(text);
-  for (char& c : loc) c = upper(c);
+  for (char& c : loc) c = ascii_upper(c);
   // The sixth pair, digits again, is only for reading a position.
   for (std::size_t i = 0; i < n; ++i)
     if (i < 10 ? !locator_char_valid(i, loc[i]) : loc[i] < '0' || loc[i] > '9') return std::nullopt;
@@ -148,10 +144,10 @@ std::optional<HemisphereDegrees> parse_hemisphere_degrees(std::string_view s) {
   s = trimmed(s);
   char letter = 0;
   if (!s.empty() && std::isalpha(static_cast<unsigned char>(s.front()))) {
-    letter = upper(s.front());
+    letter = ascii_upper(s.front());
     s.remove_prefix(1);
   } else if (!s.empty() && std::isalpha(static_cast<unsigned char>(s.back()))) {
-    letter = upper(s.back());
+    letter = ascii_upper(s.back());
     s.remove_suffix(1);
   }
   if (letter == 'E') letter = 'O';
